@@ -1,0 +1,55 @@
+#pragma once
+// Input as the game reads it. The windowed player and the headless runner feed it;
+// edges (down/up this frame) clear at the start of every frame.
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "engine/core/math.hpp"
+
+namespace eng {
+
+class InputState {
+public:
+    void begin_frame();  // frame step 1: forget last frame's edges
+    void set_key(std::string_view name, bool down);
+    void set_pointer(Vec2 position, bool held);
+    void set_axis(std::string_view name, float value);
+    void press_back() { back_down_ = true; }
+
+    bool key(std::string_view name) const;
+    bool key_down(std::string_view name) const;
+    bool key_up(std::string_view name) const;
+    bool back_down() const { return back_down_; }
+    Vec2 pointer_position() const { return pointer_; }
+    bool pointer_held() const { return pointer_held_; }
+    bool pointer_down() const { return pointer_down_; }
+    bool pointer_up() const { return pointer_up_; }
+    float axis(std::string_view name) const;
+
+private:
+    std::set<std::string, std::less<>> held_, down_, up_;
+    std::map<std::string, float, std::less<>> axes_;
+    Vec2 pointer_{};
+    bool pointer_held_ = false, pointer_down_ = false, pointer_up_ = false;
+    bool back_down_ = false;
+};
+
+// What game code calls. Key names are lower case: "escape", "left", "a", "space", "f1".
+class Input {
+public:
+    static bool get_key(std::string_view name);
+    static bool get_key_down(std::string_view name);
+    static bool get_key_up(std::string_view name);
+    // The device back key (Escape on the desktop) went down this frame.
+    static bool back_key_down();
+    static Vec2 pointer_position();  // screen pixels, origin top left
+    static bool pointer_held();
+    static bool pointer_down();
+    static bool pointer_up();
+    // Named analogue inputs: "steer", "throttle", "brake", "tilt" (-1..1).
+    static float axis(std::string_view name);
+};
+
+}  // namespace eng

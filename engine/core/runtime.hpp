@@ -1,0 +1,170 @@
+#pragma once
+// One run of the application: the loaded scenes, the clocks, the routines and the
+// services. Exactly one is current at a time; everything static that game code
+// reaches (Time, Scenes, Random, ...) forwards to it, so a new run starts clean.
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/input.hpp"
+#include "engine/core/object.hpp"
+#include "engine/core/routine_scheduler.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/core/services.hpp"
+#include "engine/core/time.hpp"
+
+namespace eng {
+
+class Component;
+class GameObject;
+class Object;
+
+// Engine services stepped by the frame: physics, animation, tweens, audio, drawing.
+class System {
+public:
+    System() = default;
+    System(const System&) = delete;
+    System& operator=(const System&) = delete;
+    virtual ~System() = default;
+    // Frame step 5, after every fixed_update of the step: one physics step and its callbacks.
+    virtual void fixed_step(float) {}
+    // Frame step 9: animation, tweens, audio.
+    virtual void frame_end() {}
+    // Frame step 10 (windowed only).
+    virtual void render() {}
+    // Lower runs first.
+    int order = 0;
+};
+
+// Base of per-run services.
+class Service {
+public:
+    virtual ~Service() = default;
+};
+
+struct RuntimeOptions {
+    std::uint64_t seed = 5489;
+    HostServices* host = nullptr;  // nullptr: a RecordingHost owned by the run
+};
+
+class Runtime {
+public:
+    explicit Runtime(RuntimeOptions options = {});
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    static Runtime& current();
+    static bool has_current();
+
+    // One whole frame (see docs/frame-order.md).
+    void frame(double unscaled_seconds);
+    void frames(int count, double unscaled_seconds);
+
+    Clock& clock() { return clock_; }
+    RoutineScheduler& routines() { return routines_; }
+    InputState& input() { return input_; }
+    HostServices& host() { return *host_; }
+    RecordingHost* recording_host() { return owned_host_.get(); }
+    DisplaySettings& display() { return display_; }
+    Rng& rng() { return rng_; }
+
+    // Scenes.
+    Scene& active_scene() { return *active_; }
+    Scene& persistent_scene() { return *persistent_; }
+    void set_build_list(std::vector<BuildEntry> entries);
+    const std::vector<BuildEntry>& build_list() const { return build_list_; }
+    void set_scene_file_loader(SceneFileLoader loader) { file_loader_ = std::move(loader); }
+    int build_index_of(std::string_view name) const;
+    // Loads now, outside a frame; false (and the old scene kept) on failure.
+    bool load_scene_now(int build_index, std::string* error = nullptr);
+    void request_load(int build_index);
+    AsyncLoad request_load_async(int build_index);
+    // Called before every scene change and at shutdown (the stored state syncs here).
+    void add_scene_change_hook(std::function<void()> hook);
+
+    // Deferred destroy: at the end of this frame, or after `delay` seconds of scaled time.
+    void destroy(Object* object, float delay = 0);
+    // Copies are made by the reflection registry; the runtime only tracks order.
+    void mark_order_dirty() { order_dirty_ = true; }
+    // Every component of the loaded scenes, in scene order (persistent scene first).
+    const std::vector<Component*>& component_order();
+
+    void add_system(System* system);
+    void remove_system(System* system);
+
+    // A per-run engine service (physics world, mixer, tween runner, ...), made on
+    // first use and destroyed with the run, after the scene objects.
+    template <class T>
+    T& service() {
+        for (auto& s : services_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return *t;
+        auto owned = std::make_unique<T>();
+        T& ref = *owned;
+        services_.push_back(std::move(owned));
+        if constexpr (std::is_base_of_v<System, T>) add_system(&ref);
+        return ref;
+    }
+    template <class T>
+    T* find_service() {
+        for (auto& s : services_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+
+    // The window lost or regained focus.
+    void notify_focus(bool focused);
+
+private:
+    friend class GameObject;
+    template <class F>
+    void for_each_live(F&& f);
+    void step_fixed();
+    void apply_pending_loads();
+    void advance_async_loads();
+    bool build_scene(int build_index, Scene& into, std::string& error);
+    void activate_scene(std::unique_ptr<Scene> scene);
+    void unload_active_scene();
+    void destroy_now(GameObject* object);
+    void destroy_now(Component* component);
+    void flush_destroys();
+    void run_scene_change_hooks();
+
+    Clock clock_;
+    RoutineScheduler routines_;
+    InputState input_;
+    std::unique_ptr<RecordingHost> owned_host_;
+    HostServices* host_;
+    DisplaySettings display_;
+    Rng rng_;
+
+    std::unique_ptr<Scene> persistent_;
+    std::unique_ptr<Scene> active_;
+    std::vector<BuildEntry> build_list_;
+    SceneFileLoader file_loader_;
+    int pending_load_ = -1;
+    std::vector<std::shared_ptr<AsyncLoadState>> async_loads_;
+    std::vector<std::function<void()>> scene_change_hooks_;
+
+    struct PendingDestroy {
+        std::shared_ptr<Object::Handle> target;
+        std::int64_t at_ns;
+    };
+    std::vector<PendingDestroy> destroys_;
+    std::vector<System*> systems_;
+    std::vector<std::unique_ptr<Service>> services_;
+    std::vector<Component*> order_;
+    bool order_dirty_ = true;
+    Runtime* previous_ = nullptr;
+};
+
+// Deferred destroy of an object or component (end of the frame, or after a delay).
+void destroy(Object* object, float delay = 0);
+
+// Functions that put the game's static values back to their initial values; every
+// new run calls them all.
+void register_run_reset(std::function<void()> reset);
+
+}  // namespace eng

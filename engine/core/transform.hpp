@@ -1,0 +1,68 @@
+#pragma once
+// Position, rotation and scale of one object relative to its parent. The hierarchy
+// itself (parent, ordered children) belongs to GameObject; Transform forwards to it.
+#include <string_view>
+
+#include "engine/core/math.hpp"
+
+namespace eng {
+
+class GameObject;
+
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(&owner) {}
+
+    GameObject& game_object() const { return *owner_; }
+
+    Vec3 local_position() const { return local_position_; }
+    void set_local_position(Vec3 p) { local_position_ = p; }
+    Quat local_rotation() const { return local_rotation_; }
+    void set_local_rotation(Quat q) { local_rotation_ = q.normalized(); }
+    Vec3 local_euler_angles() const { return local_rotation_.euler_angles(); }
+    void set_local_euler_angles(Vec3 deg) { local_rotation_ = Quat::euler(deg); }
+    Vec3 local_scale() const { return local_scale_; }
+    void set_local_scale(Vec3 s) { local_scale_ = s; }
+
+    Vec3 position() const;
+    void set_position(Vec3 world);
+    Quat rotation() const;
+    void set_rotation(Quat world);
+    Vec3 euler_angles() const { return rotation().euler_angles(); }
+    void set_euler_angles(Vec3 deg) { set_rotation(Quat::euler(deg)); }
+    Vec3 lossy_scale() const;
+    void set_position_and_rotation(Vec3 p, Quat q) {
+        set_position(p);
+        set_rotation(q);
+    }
+
+    Vec3 forward() const { return rotation() * Vec3::forward(); }
+    Vec3 right() const { return rotation() * Vec3::right(); }
+    Vec3 up() const { return rotation() * Vec3::up(); }
+
+    Vec3 transform_point(Vec3 local) const;
+    Vec3 inverse_transform_point(Vec3 world) const;
+    Vec3 transform_direction(Vec3 local) const { return rotation() * local; }
+    Vec3 inverse_transform_direction(Vec3 world) const { return rotation().inverse() * world; }
+
+    void translate(Vec3 world_delta) { set_position(position() + world_delta); }
+    void rotate(Vec3 local_euler_deg) {
+        set_local_rotation(local_rotation_ * Quat::euler(local_euler_deg));
+    }
+
+    // Hierarchy, forwarded to the owning object.
+    Transform* parent() const;
+    void set_parent(Transform* parent, bool world_position_stays = true);
+    int child_count() const;
+    Transform* get_child(int index) const;
+    Transform* find(std::string_view relative_path) const;
+    int sibling_index() const;
+
+private:
+    GameObject* owner_;
+    Vec3 local_position_{};
+    Quat local_rotation_{};
+    Vec3 local_scale_ = Vec3::one();
+};
+
+}  // namespace eng

@@ -1,0 +1,39 @@
+#pragma once
+// Scene and prefab files (JSON). A scene file is {"objects": [object, ...]}; an
+// object is
+//   {"name": "Bike", "tag": "Player", "active": true,
+//    "position": [x, y, z], "rotation": [pitch, yaw, roll], "scale": [x, y, z],
+//    "components": [{"type": "Rider", "enabled": true, "speed": 3, ...}],
+//    "children": [...]}
+// or a prefab instance
+//   {"prefab": "prefabs/bike.json", "name": "Bike 2", "position": [...],
+//    "overrides": {"Body": {"active": false, "components": {"Rider": {"speed": 4}}}},
+//    "components": [...], "children": [...]}
+// A prefab file holds one object. References are object paths: "/A/B" from the
+// scene root; without the leading slash, relative to the prefab the value is
+// written in ("" is the prefab root).
+#include <filesystem>
+#include <string>
+
+#include "engine/core/runtime.hpp"
+#include "engine/data/codec.hpp"
+
+namespace eng {
+
+// Where "scenes/..." and "prefabs/..." are found.
+void set_content_root(std::filesystem::path root);
+const std::filesystem::path& content_root();
+
+// Builds the file's objects into `into`, which must not be live yet. On failure
+// nothing is added and `error` names the file, the object path and the field.
+bool load_scene_file(const std::string& file, Scene& into, std::string& error);
+bool load_scene_json(const Json& document, const std::string& file_label, Scene& into, std::string& error);
+
+// Lets the runtime load build-list entries that name a file.
+void install_scene_file_loader(Runtime& runtime);
+
+// Sets one registered field from JSON, resolving a reference at once against the
+// loaded scenes (the inspector and the runner use this).
+bool set_field_json(Component& component, std::string_view field, const Json& value, std::string& error);
+
+}  // namespace eng

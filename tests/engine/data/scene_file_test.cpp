@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/runtime.hpp"
+#include "engine/data/binding.hpp"
+#include "engine/data/registry.hpp"
+#include "engine/data/scene_file.hpp"
+#include "tests/support/recorder.hpp"
+
+using eng::GameObject;
+using eng::Json;
+
+namespace {
+
+struct Gauge : eng::Component {
+    int level = 3;
+    float speed = 1.5f;
+    bool on = false;
+    std::string label = "none";
+    eng::Vec3 offset{};
+    eng::Color tint{};
+    std::vector<int> steps;
+    eng::Ref<GameObject> target;
+    std::vector<eng::Ref<GameObject>> points;
+    eng::Ref<test::Recorder> recorder;
+    eng::EventBindings on_click;
+    int got_int = 0;
+    float got_float = 0;
+    std::string got_text;
+    void SetLevel(int v) { got_int = v; }
+    void SetSpeed(float v) { got_float = v; }
+    void Say(std::string t) { got_text = t; }
+    void Bump() { ++got_int; }
+};
+
+struct Shared {
+    static inline int counter = 5;
+    static inline std::string label = "first";
+};
+
+ENG_REGISTER(Gauge) {
+    REG_FIELD(level);
+    REG_FIELD(speed);
+    REG_FIELD(on);
+    REG_FIELD(label);
+    REG_FIELD(offset);
+    REG_FIELD(tint);
+    REG_FIELD(steps);
+    REG_FIELD(target);
+    REG_FIELD(points);
+    REG_FIELD(recorder);
+    REG_FIELD(on_click);
+    REG_METHOD(SetLevel);
+    REG_METHOD(SetSpeed);
+    REG_METHOD(Say);
+    REG_METHOD(Bump);
+}
+ENG_REGISTER_AS(test::Recorder, "test::Recorder") { REG_FIELD(id); }
+REG_STATIC(Shared, counter);
+REG_STATIC(Shared, label);
+
+// Content files of one test, in a folder of their own.
+struct ContentDir {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                ("bikerace-content-" + std::to_string(::getpid()) + "-" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    ContentDir() {
+        std::filesystem::create_directories(dir / "prefabs");
+        eng::set_content_root(dir);
+    }
+    ~ContentDir() { std::filesystem::remove_all(dir); }
+    void write(const std::string& name, const std::string& text) const { std::ofstream(dir / name) << text; }
+};
+
+struct SceneFiles : ::testing::Test {
+    eng::Runtime rt;
+    ContentDir content;
+    void SetUp() override { eng::install_scene_file_loader(rt); }
+    bool load(const std::string& text, std::string* error = nullptr) {
+        content.write("scene.json", text);
+        rt.set_build_list({{"scene", "scene.json", {}}});
+        return rt.load_scene_now(0, error);
+    }
+};
+
+TEST_F(SceneFiles, ObjectsComponentsReferencesAndPrefabs) {
+    content.write("prefabs/lamp.json", R"({
+        "name": "Lamp", "tag": "Light",
+        "components": [{"type": "Gauge", "level": 9, "target": "Bulb"}],
+        "children": [{"name": "Bulb", "position": [0, 2, 0], "components": [{"type": "test::Recorder", "id": "bulb"}]}]
+    })");
+    ASSERT_TRUE(load(R"({"objects": [
+        {"name": "Canvas", "children": [
+            {"name": "Button", "active": false, "position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2],
+             "components": [{"type": "Gauge", "speed": 4, "on": true, "label": "go", "offset": [1, 0, 0],
+                             "tint": "#ff000080", "steps": [1, 2, 3], "target": "/Lamp/Bulb",
+                             "points": ["/Canvas", "/Lamp"], "recorder": "/Lamp/Bulb",
+                             "on_click": [{"target": "/Canvas/Button", "method": "SetLevel", "arg": 4},
+                                          {"target": "/Canvas/Button", "method": "Gauge.SetSpeed", "arg": 2},
+                                          {"target": "/Canvas/Button", "method": "Say", "arg": "hi"}]}]}]},
+        {"prefab": "prefabs/lamp.json", "position": [5, 0, 0],
+         "overrides": {"Bulb": {"components": {"test::Recorder": {"id": "changed"}}}}}
+    ]})"));
+    GameObject* button = rt.active_scene().find_path("/Canvas/Button");
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->active_self());
+    EXPECT_EQ(button->transform().local_position(), (eng::Vec3{1, 2, 3}));
+    EXPECT_NEAR(button->transform().local_euler_angles().y, 90, 1e-3);
+    auto* g = button->get_component<Gauge>();
+    EXPECT_EQ(g->level, 3) << "unset fields keep the member initialiser";
+    EXPECT_EQ(g->speed, 4.0f);
+    EXPECT_TRUE(g->on);
+    EXPECT_EQ(g->label, "go");
+    EXPECT_NEAR(g->tint.a, 128 / 255.0, 1e-6);
+    EXPECT_EQ(g->steps, (std::vector<int>{1, 2, 3}));
+    GameObject* bulb = GameObject::find("/Lamp/Bulb");
+    EXPECT_EQ(g->target.get(), bulb);
+    EXPECT_EQ(g->points.size(), 2u);
+    EXPECT_EQ(g->recorder.get(), bulb->get_component<test::Recorder>()) << "resolved to the component type";
+    EXPECT_EQ(g->recorder->id, "changed") << "prefab override";
+
+    GameObject* lamp = GameObject::find("Lamp");
+    EXPECT_EQ(lamp->tag(), "Light");
+    EXPECT_EQ(lamp->transform().position(), (eng::Vec3{5, 0, 0}));
+    EXPECT_EQ(lamp->get_component<Gauge>()->level, 9);
+    EXPECT_EQ(lamp->get_component<Gauge>()->target.get(), bulb) << "prefab paths are relative to the prefab";
+
+    g->on_click.invoke();
+    EXPECT_EQ(g->got_int, 4);
+    EXPECT_EQ(g->got_float, 2.0f) << "an int argument feeds a float method";
+    EXPECT_EQ(g->got_text, "hi");
+    eng::MethodArg four = 4;
+    EXPECT_TRUE(g->on_click.calls_method("SetLevel", &four));
+    EXPECT_FALSE(g->on_click.calls_method("Bump"));
+}
+
+struct BadCase {
+    const char* name;
+    const char* scene;
+    const char* prefab;  // prefabs/p.json, when set
+    std::vector<std::string> message_parts;
+};
+
+class BadSceneFile : public SceneFiles, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(BadSceneFile, FailsCleanlyWithOneMessageNamingTheFault) {
+    auto c = GetParam();
+    content.write("good.json", R"({"objects": [{"name": "Keep", "components": [{"type": "test::Recorder"}]}]})");
+    content.write("scene.json", c.scene);
+    if (c.prefab) content.write("prefabs/p.json", c.prefab);
+    rt.set_build_list({{"good", "good.json", {}}, {"bad", "scene.json", {}}});
+    ASSERT_TRUE(rt.load_scene_now(0));
+    test::calls().clear();
+    std::string error;
+    EXPECT_FALSE(rt.load_scene_now(1, &error));
+    for (const auto& part : c.message_parts) EXPECT_NE(error.find(part), std::string::npos) << error;
+    EXPECT_EQ(eng::Scenes::active_name(), "good") << "the running scene stays";
+    EXPECT_NE(GameObject::find("Keep"), nullptr);
+    EXPECT_TRUE(test::calls().empty()) << "nothing of the bad file was awoken or destroyed";
+    EXPECT_TRUE(eng::Log::contains("scene load failed"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, BadSceneFile,
+    ::testing::Values(
+        BadCase{"unknown_type", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Nope"}]}]}]})",
+                nullptr, {"scene.json", "/A/B", "unknown component type 'Nope'"}},
+        BadCase{"unknown_field", R"({"objects": [{"name": "A", "components": [{"type": "Gauge", "levl": 1}]}]})", nullptr,
+                {"scene.json", "/A", "Gauge.levl"}},
+        BadCase{"wrong_value_type", R"({"objects": [{"name": "A", "components": [{"type": "Gauge", "level": "high"}]}]})",
+                nullptr, {"/A", "Gauge.level", "whole number"}},
+        BadCase{"wrong_array_item", R"({"objects": [{"name": "A", "components": [{"type": "Gauge", "steps": [1, true]}]}]})",
+                nullptr, {"/A", "Gauge.steps", "item 1"}},
+        BadCase{"dangling_path", R"({"objects": [{"name": "A", "components": [{"type": "Gauge", "target": "/Missing"}]}]})",
+                nullptr, {"/A", "Gauge.target", "/Missing"}},
+        BadCase{"missing_component", R"({"objects": [{"name": "A", "components": [{"type": "Gauge", "recorder": "/A"}]}]})",
+                nullptr, {"/A", "Gauge.recorder", "has no test::Recorder"}},
+        BadCase{"cyclic_prefab", R"({"objects": [{"prefab": "prefabs/p.json"}]})",
+                R"({"name": "P", "children": [{"prefab": "prefabs/p.json"}]})", {"cyclic prefab", "prefabs/p.json"}},
+        BadCase{"missing_prefab", R"({"objects": [{"prefab": "prefabs/none.json"}]})", nullptr, {"prefabs/none.json"}},
+        BadCase{"fault_inside_prefab", R"({"objects": [{"prefab": "prefabs/p.json"}]})",
+                R"({"name": "P", "components": [{"type": "Gauge", "on": 1}]})", {"prefabs/p.json", "/P", "Gauge.on"}},
+        BadCase{"not_json", R"({"objects": [)", nullptr, {"scene.json", "not valid JSON"}},
+        BadCase{"unknown_key", R"({"objects": [{"name": "A", "postion": [0, 0, 0]}]})", nullptr, {"/A", "postion"}},
+        BadCase{"bad_binding", R"({"objects": [{"name": "A", "components": [{"type": "Gauge", "on_click": [{"target": "/A"}]}]}]})",
+                nullptr, {"/A", "Gauge.on_click", "binding 0"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Statics, ReadableSettableByNameAndResetEveryRun) {
+    {
+        eng::Runtime rt;
+        auto* counter = eng::Registry::instance().find_static("Shared", "counter");
+        ASSERT_NE(counter, nullptr);
+        EXPECT_EQ(counter->get(), Json(5));
+        std::string error;
+        EXPECT_TRUE(counter->set(Json(9), error));
+        EXPECT_EQ(Shared::counter, 9);
+        EXPECT_FALSE(counter->set(Json("x"), error));
+        Shared::label = "changed";
+    }
+    eng::Runtime next;
+    EXPECT_EQ(Shared::counter, 5);
+    EXPECT_EQ(Shared::label, "first");
+}
+
+TEST(Registry, MethodCallsCoerceArgumentsAndReportMisses) {
+    eng::Runtime rt;
+    auto* g = GameObject::create("G")->add_component<Gauge>();
+    std::string error;
+    EXPECT_TRUE(eng::call_method(g->game_object(), "SetSpeed", eng::MethodArg{3}, &error));
+    EXPECT_EQ(g->got_float, 3.0f);
+    EXPECT_FALSE(eng::call_method(g->game_object(), "Say", eng::MethodArg{3}, &error));
+    EXPECT_NE(error.find("cannot take"), std::string::npos);
+    EXPECT_FALSE(eng::call_method(g->game_object(), "Fly", {}, &error));
+    EXPECT_NE(error.find("'Fly'"), std::string::npos);
+    EXPECT_TRUE(eng::set_field_json(*g, "target", Json("/G"), error)) << error;
+    EXPECT_EQ(g->target.get(), &g->game_object());
+    EXPECT_FALSE(eng::set_field_json(*g, "speed", Json("fast"), error));
+}
+
+}  // namespace
