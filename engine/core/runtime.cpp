@@ -23,6 +23,7 @@ Runtime::Runtime(RuntimeOptions options)
     : routines_(clock_),
       owned_host_(options.host ? nullptr : std::make_unique<RecordingHost>()),
       host_(options.host ? options.host : owned_host_.get()),
+      memory_mb_(options.memory_mb),
       rng_(options.seed),
       persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1)),
       active_(std::make_unique<Scene>("", -1)) {

@@ -3,6 +3,7 @@
 // services. Exactly one is current at a time; everything static that game code
 // reaches (Time, Scenes, Random, ...) forwards to it, so a new run starts clean.
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -47,6 +48,7 @@ public:
 struct RuntimeOptions {
     std::uint64_t seed = 5489;
     HostServices* host = nullptr;  // nullptr: a RecordingHost owned by the run
+    std::optional<int> memory_mb;  // the system memory the game sees, instead of the OS's
 };
 
 class Runtime {
@@ -69,6 +71,7 @@ public:
     HostServices& host() { return *host_; }
     RecordingHost* recording_host() { return owned_host_.get(); }
     DisplaySettings& display() { return display_; }
+    std::optional<int>& memory_override_mb() { return memory_mb_; }
     Rng& rng() { return rng_; }
 
     // Scenes.
@@ -138,6 +141,7 @@ private:
     std::unique_ptr<RecordingHost> owned_host_;
     HostServices* host_;
     DisplaySettings display_;
+    std::optional<int> memory_mb_;
     Rng rng_;
 
     std::unique_ptr<Scene> persistent_;

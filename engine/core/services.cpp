@@ -30,7 +30,10 @@ void Application::compose_mail(const std::string& address, const std::string& su
 }
 void Application::quit() { rt().host().quit(); }
 void Handheld::vibrate() { rt().host().vibrate(); }
-int SystemInfo::system_memory_size() { return rt().host().system_memory_mb(); }
+int SystemInfo::system_memory_size() {
+    if (auto& forced = rt().memory_override_mb()) return *forced;
+    return rt().host().system_memory_mb();
+}
 
 int QualitySettings::quality_level() { return rt().display().quality_level; }
 void QualitySettings::set_quality_level(int level, bool apply_expensive_changes) {

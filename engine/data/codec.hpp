@@ -64,6 +64,9 @@ struct Codec<int> {
     static Json write(const int& v) { return v; }
 };
 
+// The shortest decimal that reads back as the same float, so 0.08f prints as 0.08.
+double float_for_json(float v);
+
 template <>
 struct Codec<float> {
     static std::string type_name() { return "float"; }
@@ -72,7 +75,7 @@ struct Codec<float> {
         v = j.get<float>();
         return true;
     }
-    static Json write(const float& v) { return v; }
+    static Json write(const float& v) { return float_for_json(v); }
 };
 
 template <>
@@ -107,7 +110,7 @@ struct Codec<Vec2> {
     static bool read(const Json& j, Vec2& v, ReadContext&, std::string& e) {
         return detail::read_floats(j, &v.x, 2, 2, e);
     }
-    static Json write(const Vec2& v) { return Json::array({v.x, v.y}); }
+    static Json write(const Vec2& v) { return Json::array({float_for_json(v.x), float_for_json(v.y)}); }
 };
 
 template <>
@@ -116,7 +119,9 @@ struct Codec<Vec3> {
     static bool read(const Json& j, Vec3& v, ReadContext&, std::string& e) {
         return detail::read_floats(j, &v.x, 3, 3, e);
     }
-    static Json write(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
+    static Json write(const Vec3& v) {
+        return Json::array({float_for_json(v.x), float_for_json(v.y), float_for_json(v.z)});
+    }
 };
 
 template <>
@@ -125,7 +130,9 @@ struct Codec<Vec4> {
     static bool read(const Json& j, Vec4& v, ReadContext&, std::string& e) {
         return detail::read_floats(j, &v.x, 4, 4, e);
     }
-    static Json write(const Vec4& v) { return Json::array({v.x, v.y, v.z, v.w}); }
+    static Json write(const Vec4& v) {
+        return Json::array({float_for_json(v.x), float_for_json(v.y), float_for_json(v.z), float_for_json(v.w)});
+    }
 };
 
 // [r, g, b], [r, g, b, a] (0..1) or "#rrggbb" / "#rrggbbaa".
@@ -133,7 +140,9 @@ template <>
 struct Codec<Color> {
     static std::string type_name() { return "color"; }
     static bool read(const Json& j, Color& v, ReadContext&, std::string& e);
-    static Json write(const Color& v) { return Json::array({v.r, v.g, v.b, v.a}); }
+    static Json write(const Color& v) {
+        return Json::array({float_for_json(v.r), float_for_json(v.g), float_for_json(v.b), float_for_json(v.a)});
+    }
 };
 
 template <>

@@ -3,6 +3,8 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/core/log.hpp"
@@ -180,6 +182,16 @@ bool call_method(GameObject& target, std::string_view method, const MethodArg& a
 
 bool call_method_by_name(Component& component, std::string_view method) {
     return call_method(component, method, MethodArg{}, nullptr);
+}
+
+double float_for_json(float v) {
+    if (!std::isfinite(v)) return 0.0;
+    char buf[32];
+    for (int precision = 1; precision <= 9; ++precision) {
+        std::snprintf(buf, sizeof buf, "%.*g", precision, double(v));
+        if (std::strtof(buf, nullptr) == v) break;
+    }
+    return std::strtod(buf, nullptr);
 }
 
 // ---- references ----

@@ -102,9 +102,20 @@ ArgKind arg_kind() {
     else if constexpr (std::is_same_v<T, bool>) return ArgKind::bool_;
     else if constexpr (std::is_same_v<T, float>) return ArgKind::float_;
     else {
-        static_assert(std::is_same_v<T, std::string>, "a bindable method takes nothing, an int, bool, float or string");
+        // A string, or a name-like type made from one (a clip name).
+        static_assert(std::is_constructible_v<T, std::string>,
+                      "a bindable method takes nothing, an int, bool, float or string");
         return ArgKind::string_;
     }
+}
+
+template <class T>
+T unpack_arg(const MethodArg& a) {
+    if constexpr (std::is_same_v<T, int> || std::is_same_v<T, bool> || std::is_same_v<T, float> ||
+                  std::is_same_v<T, std::string>)
+        return std::get<T>(a);
+    else
+        return T(std::get<std::string>(a));
 }
 
 template <class T>
@@ -156,7 +167,7 @@ public:
         } else {
             m.arg = detail::arg_kind<Arg>();
             m.call = [fn_member](Component& c, const MethodArg& a) {
-                (static_cast<T&>(c).*fn_member)(std::get<Arg>(a));
+                (static_cast<T&>(c).*fn_member)(detail::unpack_arg<Arg>(a));
             };
         }
         info_.methods.push_back(std::move(m));

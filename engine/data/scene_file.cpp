@@ -12,15 +12,16 @@ namespace eng {
 
 namespace {
 
-std::filesystem::path& root_dir() {
-    static std::filesystem::path root;
-    return root;
+std::vector<std::filesystem::path>& root_dirs() {
+    static std::vector<std::filesystem::path> roots{std::filesystem::path()};
+    return roots;
 }
 
 bool read_json_file(const std::string& file, Json& out, std::string& error) {
-    std::ifstream in(content_root() / file, std::ios::binary);
+    std::filesystem::path path = content_path(file);
+    std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = file + ": cannot open '" + (content_root() / file).string() + "'";
+        error = file + ": cannot open '" + path.string() + "'";
         return false;
     }
     std::stringstream buffer;
@@ -289,8 +290,19 @@ private:
 
 }  // namespace
 
-void set_content_root(std::filesystem::path root) { root_dir() = std::move(root); }
-const std::filesystem::path& content_root() { return root_dir(); }
+void set_content_root(std::filesystem::path root) { root_dirs() = {std::move(root)}; }
+void set_content_roots(std::vector<std::filesystem::path> roots) {
+    if (roots.empty()) roots.emplace_back();
+    root_dirs() = std::move(roots);
+}
+const std::filesystem::path& content_root() { return root_dirs().front(); }
+
+std::filesystem::path content_path(const std::string& file) {
+    std::error_code ec;
+    for (const auto& root : root_dirs())
+        if (std::filesystem::exists(root / file, ec)) return root / file;
+    return root_dirs().front() / file;
+}
 
 bool load_scene_json(const Json& document, const std::string& file_label, Scene& into, std::string& error) {
     SceneReader reader(file_label);

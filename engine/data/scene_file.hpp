@@ -14,15 +14,21 @@
 // written in ("" is the prefab root).
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/core/runtime.hpp"
 #include "engine/data/codec.hpp"
 
 namespace eng {
 
-// Where "scenes/..." and "prefabs/..." are found.
+// Where "scenes/..." and "prefabs/..." are found. More folders may follow the
+// first: a file missing from one is looked for in the next (a test's own
+// content in front of the game's).
 void set_content_root(std::filesystem::path root);
+void set_content_roots(std::vector<std::filesystem::path> roots);
 const std::filesystem::path& content_root();
+// The first folder that has `file`, or the first folder.
+std::filesystem::path content_path(const std::string& file);
 
 // Builds the file's objects into `into`, which must not be live yet. On failure
 // nothing is added and `error` names the file, the object path and the field.

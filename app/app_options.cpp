@@ -1,0 +1,139 @@
+#include "app/app_options.hpp"
+
+#include <cstdlib>
+#include <string_view>
+
+namespace app {
+
+const char* usage_text() {
+    return R"(usage: bikerace [options]
+       bikerace --headless [--script FILE|-] [options]
+
+Starts the game in a window, or with --headless steps it without a window,
+sound card or GPU, driven by a scenario script.
+
+Options:
+  --headless          run without a window at a fixed frame rate
+  --script FILE       headless: the scenario script to run ("-" reads standard input);
+                      without one the runner only loads the first scene and exits
+  --data-dir DIR      where the player's progress is kept
+                      (default $XDG_DATA_HOME/bikerace or ~/.local/share/bikerace)
+  --content DIR       a content folder (build_list.json, scenes/, prefabs/) used in
+                      front of the game's own: its build list, and its files first
+  --seed N            seed of the game's random numbers (default: from the clock)
+  --memory-mb N       the system memory the game sees, in MB (default: the real one)
+  --fps N             headless: fixed frame rate (default 60)
+  --scene NAME|INDEX|none
+                      the first scene (default: build index 0); none starts with no
+                      scene, for scripts that only touch the stored state
+  --ads fill|nofill|close-early
+                      what the simulated advertising service does (default fill)
+  --size WxH          windowed: the window size (default 1280x720)
+  --fullscreen        windowed: start in fullscreen (F11 toggles)
+  --help              this text
+
+Script verbs, one per line ('#' starts a comment; quote arguments with spaces):
+  load NAME|INDEX             load a scene of the build list at once
+  frames N                    run N frames
+  wait SECONDS                run the frames covering that much real time
+  until TYPE.FIELD VALUE [S]  run frames until the field equals VALUE (JSON; for an
+                              object reference "active" or "inactive"); fails after
+                              S seconds (default 30)
+  press METHOD [ARG]          click, through the pointer, the topmost reachable button
+                              whose on-click binding calls METHOD (with ARG)
+  call TYPE.METHOD [ARG]      call a bindable method on the first live TYPE
+  back                        the device back key goes down for one frame
+  key NAME down|up            a keyboard key
+  set TYPE.FIELD VALUE        set a registered field (JSON value) on the first TYPE
+  get TYPE.FIELD              print {"get":..,"value":..}
+  print PATH                  print an object with its components' fields
+  tagged TAG                  print the active objects carrying TAG
+  prefs set KEY int|float|string VALUE
+  prefs get KEY               print {"prefs":{"KEY":V}} (null when absent)
+  prefs dump                  print every stored key
+  scene                       print the active scene's name and build index
+  time                        print the clocks
+  log                         print the log lines since the last 'log'
+  host                        print quality, vsync, anti-aliasing, render settings,
+                              opened URLs, mails, vibrations and quit
+  audio                       print the listener volume, the sources and what started
+  autopilot on|off            let the computer ride the player's bike
+  drive THROTTLE STEER        hold the player's inputs (-1..1)
+  ads [fill|nofill|close-early]
+                              set the advertising service, or print the calls since
+                              the last 'ads'
+  screenshot FILE             render the current frame offscreen to a PNG
+A failing verb prints "error: LINE: reason" to standard error and the runner exits
+with status 2; a finished script exits 0.
+)";
+}
+
+namespace {
+
+bool parse_int(std::string_view text, long long& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    std::string s(text);
+    out = std::strtoll(s.c_str(), &end, 10);
+    return end && *end == '\0';
+}
+
+}  // namespace
+
+bool parse_options(int argc, char** argv, AppOptions& o, bool& help, std::string& error) {
+    help = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = std::string(a) + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        long long n = 0;
+        if (a == "--help" || a == "-h") {
+            help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--script") {
+            if (!value(o.script)) return false;
+        } else if (a == "--data-dir") {
+            if (!value(o.data_dir)) return false;
+        } else if (a == "--content") {
+            if (!value(o.content_dir)) return false;
+        } else if (a == "--scene") {
+            if (!value(o.scene)) return false;
+        } else if (a == "--ads") {
+            if (!value(o.ads)) return false;
+            if (o.ads != "fill" && o.ads != "nofill" && o.ads != "close-early")
+                return error = "--ads takes fill, nofill or close-early", false;
+        } else if (a == "--seed" || a == "--memory-mb" || a == "--fps") {
+            if (!value(v)) return false;
+            if (!parse_int(v, n) || n < 0) return error = std::string(a) + " takes a whole number", false;
+            if (a == "--seed") o.seed = std::uint64_t(n);
+            else if (a == "--memory-mb") o.memory_mb = int(n);
+            else if (n < 1 || n > 1000) return error = "--fps takes 1 to 1000", false;
+            else o.fps = int(n);
+        } else if (a == "--size") {
+            if (!value(v)) return false;
+            auto x = v.find('x');
+            long long w = 0, h = 0;
+            if (x == std::string::npos || !parse_int(v.substr(0, x), w) || !parse_int(v.substr(x + 1), h) || w < 64 ||
+                h < 64)
+                return error = "--size takes WIDTHxHEIGHT", false;
+            o.width = int(w);
+            o.height = int(h);
+        } else {
+            error = "unknown option '" + std::string(a) + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace app

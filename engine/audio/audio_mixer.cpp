@@ -1,0 +1,137 @@
+#include "engine/audio/audio_mixer.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/audio_source.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+
+namespace eng {
+
+namespace {
+std::function<std::unique_ptr<AudioBackend>()>& backend_factory() {
+    static std::function<std::unique_ptr<AudioBackend>()> factory;
+    return factory;
+}
+float volume01(float v) { return std::isfinite(v) ? clamp01(v) : 1.0f; }
+}  // namespace
+
+AudioMixer::AudioMixer() {
+    order = 100;
+    if (backend_factory()) backend_ = backend_factory()();
+    if (!backend_) backend_ = std::make_unique<NullAudioBackend>();
+}
+
+AudioMixer::~AudioMixer() {
+    for (auto& v : voices_) backend_->stop(v.id);
+}
+
+AudioMixer& AudioMixer::get() { return Runtime::current().service<AudioMixer>(); }
+
+void AudioMixer::set_backend_factory(std::function<std::unique_ptr<AudioBackend>()> factory) {
+    backend_factory() = std::move(factory);
+}
+
+void AudioMixer::set_backend(std::unique_ptr<AudioBackend> backend) {
+    if (!backend) {
+        Log::warning("audio backend left unchanged: none given");
+        return;
+    }
+    for (auto& v : voices_) backend_->stop(v.id);
+    voices_.clear();
+    backend_ = std::move(backend);
+    backend_->set_master_volume(master_volume_);
+}
+
+void AudioMixer::set_master_volume(float volume) {
+    volume = volume01(volume);
+    if (volume == master_volume_) return;
+    master_volume_ = volume;
+    backend_->set_master_volume(volume);
+}
+
+float AudioMixer::wanted_volume(const Voice& v) const {
+    const AudioSource* src = v.owner.get();
+    return src ? volume01(src->volume) * v.scale : v.sent_volume;
+}
+
+void AudioMixer::start(VoiceId voice, AudioSource& owner, ClipPtr clip, float volume_scale, bool loop,
+                       bool one_shot) {
+    if (!clip) return;
+    std::erase_if(voices_, [voice](const Voice& v) { return v.id == voice; });
+    Voice v{voice, &owner, &owner, std::move(clip)};
+    v.started_frame = Runtime::current().clock().frame;
+    v.scale = volume01(volume_scale);
+    v.loop = loop;
+    v.one_shot = one_shot;
+    v.sent_volume = wanted_volume(v);
+    std::string path = owner.game_object().path();
+    backend_->start({voice, v.clip.get(), v.sent_volume, loop, path});
+    voices_.push_back(std::move(v));
+}
+
+void AudioMixer::stop(VoiceId voice) {
+    auto it = std::find_if(voices_.begin(), voices_.end(), [voice](const Voice& v) { return v.id == voice; });
+    if (it == voices_.end()) return;
+    voices_.erase(it);
+    backend_->stop(voice);
+}
+
+void AudioMixer::stop_all_of(const AudioSource& owner) {
+    std::vector<VoiceId> ids;
+    for (auto& v : voices_)
+        if (v.owner_key == &owner) ids.push_back(v.id);
+    for (VoiceId id : ids) stop(id);
+}
+
+bool AudioMixer::playing(VoiceId voice) const {
+    return voice && std::any_of(voices_.begin(), voices_.end(), [voice](const Voice& v) { return v.id == voice; });
+}
+
+double AudioMixer::position(VoiceId voice) const {
+    for (auto& v : voices_)
+        if (v.id == voice) return to_seconds(v.position_ns);
+    return 0;
+}
+
+void AudioMixer::refresh_volume(const AudioSource& owner) {
+    for (auto& v : voices_) {
+        if (v.owner_key != &owner) continue;
+        float want = wanted_volume(v);
+        if (want == v.sent_volume) continue;
+        v.sent_volume = want;
+        backend_->set_volume(v.id, want);
+    }
+}
+
+void AudioMixer::frame_end() {
+    const Clock& clock = Runtime::current().clock();
+    std::vector<VoiceId> gone, over;
+    for (auto& v : voices_) {
+        if (!v.owner) {
+            gone.push_back(v.id);
+            continue;
+        }
+        if (clock.frame > v.started_frame) v.position_ns += clock.unscaled_delta_ns;
+        std::int64_t length = v.clip->length_ns();
+        if (v.loop) {
+            if (length > 0) v.position_ns %= length;
+        } else if (v.position_ns >= length) {
+            over.push_back(v.id);
+            continue;
+        }
+        float want = wanted_volume(v);
+        if (want != v.sent_volume) {
+            v.sent_volume = want;
+            backend_->set_volume(v.id, want);
+        }
+    }
+    for (VoiceId id : gone) stop(id);
+    for (VoiceId id : over) {
+        std::erase_if(voices_, [id](const Voice& v) { return v.id == id; });
+        backend_->ended(id);
+    }
+}
+
+}  // namespace eng

@@ -1,0 +1,128 @@
+#include "engine/ui/ui_input.hpp"
+
+#include <cmath>
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/input.hpp"
+#include "engine/core/log.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/slider.hpp"
+#include "engine/ui/ui_tree.hpp"
+
+namespace eng {
+
+namespace {
+
+// The first enabled button or slider from `o` up to its root canvas.
+Component* handler_of(GameObject* o) {
+    for (; o; o = o->parent()) {
+        if (auto* b = o->get_component<Button>(); b && b->enabled()) return b;
+        if (auto* s = o->get_component<Slider>(); s && s->enabled()) return s;
+        if (auto* c = o->get_component<Canvas>(); c && c->is_root()) break;
+    }
+    return nullptr;
+}
+
+void drag_to(Slider& s, const Rect& r, Vec2 point) {
+    if (r.width <= 0) return;
+    s.set_normalized_value((point.x - r.x) / r.width);
+}
+
+}  // namespace
+
+UiInput::Hit UiInput::hit_test(Vec2 point) const {
+    auto list = ui_draw_list(screen_size);
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        if (!it->rect.contains(point) || !is_pointer_target(*it->object)) continue;
+        return {it->object, handler_of(it->object)};
+    }
+    return {};
+}
+
+Rect UiInput::screen_rect_of(const GameObject& object) const {
+    return to_screen_rect(ui_frame(object, screen_size), screen_size);
+}
+
+UiInput::ClickResult UiInput::click_at(Vec2 point) {
+    Hit hit = hit_test(point);
+    ClickResult out;
+    out.received = hit.object;
+    if (auto* b = dynamic_cast<Button*>(hit.handler)) {
+        out.button = b;
+        out.handled = b->click();
+    } else if (auto* s = dynamic_cast<Slider*>(hit.handler)) {
+        out.slider = s;
+        if (s->can_drag()) {
+            drag_to(*s, screen_rect_of(s->game_object()), point);
+            out.handled = true;
+        }
+    }
+    return out;
+}
+
+Button* UiInput::find_button_calling(std::string_view method, const MethodArg* arg) const {
+    auto list = ui_draw_list(screen_size);
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        Button* b = it->object->get_component<Button>();
+        if (b && b->can_click() && b->on_click.calls_method(method, arg)) return b;
+    }
+    return nullptr;
+}
+
+UiInput::ClickResult UiInput::press_button_calling(std::string_view method, const MethodArg* arg) {
+    Button* b = find_button_calling(method, arg);
+    if (!b) {
+        Log::warning("no clickable button calls '" + std::string(method) + "'");
+        return {};
+    }
+    return click_at(screen_rect_of(b->game_object()).center());
+}
+
+void UiInput::press(Vec2 point) {
+    Hit hit = hit_test(point);
+    if (auto* b = dynamic_cast<Button*>(hit.handler); b && b->can_click()) {
+        b->pressed_ = true;
+        pressed_ = b;
+    } else if (auto* s = dynamic_cast<Slider*>(hit.handler); s && s->can_drag()) {
+        dragging_ = s;
+        drag_to(*s, screen_rect_of(s->game_object()), point);
+    }
+}
+
+void UiInput::drag(Vec2 point) {
+    Slider* s = dragging_.get();
+    if (s && s->can_drag()) drag_to(*s, screen_rect_of(s->game_object()), point);
+    else dragging_.reset();
+}
+
+void UiInput::release(Vec2 point) {
+    dragging_.reset();
+    Button* b = pressed_.get();
+    pressed_.reset();
+    if (!b) return;
+    b->pressed_ = false;
+    // Sliding off the button before letting go cancels the click.
+    if (hit_test(point).handler == b) b->click();
+}
+
+void UiInput::frame_end() {
+    Vec2 p = Input::pointer_position();
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+    if (Input::pointer_down()) press(p);
+    if (Input::pointer_held() && dragging_) drag(p);
+    if (Input::pointer_up()) release(p);
+}
+
+Vec2 Screen::size() { return Runtime::current().service<UiInput>().screen_size; }
+
+void Screen::set_size(Vec2 pixels) {
+    if (!(pixels.x > 0 && pixels.y > 0)) {
+        Log::warning("screen size ignored: " + std::to_string(pixels.x) + "x" + std::to_string(pixels.y));
+        return;
+    }
+    Runtime::current().service<UiInput>().screen_size = pixels;
+}
+
+}  // namespace eng

@@ -1,0 +1,72 @@
+#pragma once
+// Pointer routing for the UI, a per-run service stepped at the start of frame
+// step 9 (before tweens and audio). A press and release on the topmost pointer
+// target clicks the button it belongs to (the target itself or its nearest
+// ancestor with a button or slider); whatever is drawn above blocks what is under
+// it, button or not. Pressing a slider and dragging sets its value from the pointer's x.
+#include <string_view>
+
+#include "engine/core/math.hpp"
+#include "engine/core/object.hpp"
+#include "engine/core/runtime.hpp"
+#include "engine/data/registry.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/rect.hpp"
+#include "engine/ui/slider.hpp"
+
+namespace eng {
+
+class Component;
+class GameObject;
+
+class UiInput : public Service, public System {
+public:
+    UiInput() { order = -100; }
+
+    // The window in pixels; the windowed player updates it on resize.
+    Vec2 screen_size{1280, 720};
+
+    struct Hit {
+        GameObject* object = nullptr;  // the topmost pointer target under the point
+        Component* handler = nullptr;  // its button or slider, when it has one
+    };
+    struct ClickResult {
+        GameObject* received = nullptr;  // what the pointer landed on (nullptr: nothing)
+        Button* button = nullptr;
+        Slider* slider = nullptr;
+        bool handled = false;  // a button clicked or a slider moved
+    };
+
+    Hit hit_test(Vec2 point) const;
+    // A press and release at `point` at once, through the same routing as the pointer.
+    ClickResult click_at(Vec2 point);
+    // The topmost clickable button whose on_click calls `method` (with `arg`, when given).
+    Button* find_button_calling(std::string_view method, const MethodArg* arg = nullptr) const;
+    // Finds that button and clicks at its centre, so whatever covers it takes the click.
+    ClickResult press_button_calling(std::string_view method, const MethodArg* arg = nullptr);
+    Rect screen_rect_of(const GameObject& object) const;
+
+    Button* pressed_button() const { return pressed_.get(); }
+    Slider* dragged_slider() const { return dragging_.get(); }
+
+    void frame_end() override;
+
+private:
+    void press(Vec2 point);
+    void drag(Vec2 point);
+    void release(Vec2 point);
+
+    Ref<Button> pressed_;
+    Ref<Slider> dragging_;
+};
+
+// The window size as game code reads it.
+class Screen {
+public:
+    static Vec2 size();
+    static void set_size(Vec2 pixels);
+    static int width() { return int(size().x); }
+    static int height() { return int(size().y); }
+};
+
+}  // namespace eng

@@ -1,0 +1,59 @@
+#include "engine/ui/ui_tree.hpp"
+
+#include <algorithm>
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/runtime.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/graphic.hpp"
+#include "engine/ui/slider.hpp"
+
+namespace eng {
+
+namespace {
+
+void find_root_canvases(GameObject& o, std::vector<Canvas*>& out) {
+    if (!o.active_in_hierarchy() || o.destroy_marked()) return;
+    if (Canvas* c = o.get_component<Canvas>()) {
+        // Its subtree belongs to it, nested canvases included.
+        if (c->enabled()) out.push_back(c);
+        return;
+    }
+    for (auto& child : o.children()) find_root_canvases(*child, out);
+}
+
+void walk(GameObject& o, const Canvas& canvas, const UiFrame& parent, Vec2 screen, std::vector<UiElement>& out,
+          bool is_root) {
+    if (!o.active_in_hierarchy() || o.destroy_marked()) return;
+    UiFrame frame = parent;
+    if (!is_root)
+        if (const RectTransform* rt = o.get_component<RectTransform>()) frame = rt->frame_in(parent);
+    out.push_back({&o, &canvas, frame, to_screen_rect(frame, screen)});
+    for (auto& child : o.children()) walk(*child, canvas, frame, screen, out, false);
+}
+
+}  // namespace
+
+std::vector<UiElement> ui_draw_list(Vec2 screen) {
+    std::vector<Canvas*> canvases;
+    if (!Runtime::has_current()) return {};
+    Runtime& rt = Runtime::current();
+    for (Scene* s : {&rt.active_scene(), &rt.persistent_scene()})
+        for (auto& root : s->roots()) find_root_canvases(*root, canvases);
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sort_order < b->sort_order; });
+    std::vector<UiElement> out;
+    for (Canvas* c : canvases) walk(c->game_object(), *c, root_frame(*c, screen), screen, out, true);
+    return out;
+}
+
+bool is_pointer_target(const GameObject& object) {
+    for (auto* g : object.get_components<Graphic>())
+        if (g->enabled() && g->raycast_target) return true;
+    if (auto* b = object.get_component<Button>(); b && b->enabled()) return true;
+    if (auto* s = object.get_component<Slider>(); s && s->enabled()) return true;
+    return false;
+}
+
+}  // namespace eng

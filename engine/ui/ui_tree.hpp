@@ -1,0 +1,31 @@
+#pragma once
+// The UI in drawing order: root canvases by sort_order (then scene order, the
+// persistent scene after the active one), each canvas's objects depth first, a
+// parent before its children and earlier siblings before later ones. What comes
+// later is drawn above and gets the pointer first. The renderer walks the same list.
+#include <vector>
+
+#include "engine/core/math.hpp"
+#include "engine/ui/rect.hpp"
+#include "engine/ui/rect_transform.hpp"
+
+namespace eng {
+
+class Canvas;
+class GameObject;
+
+struct UiElement {
+    GameObject* object = nullptr;
+    const Canvas* canvas = nullptr;  // the root canvas it belongs to
+    UiFrame frame;
+    Rect rect;  // screen pixels, top-left origin
+};
+
+// Every active object under an active, enabled root canvas.
+std::vector<UiElement> ui_draw_list(Vec2 screen);
+
+// Whether the pointer stops at this object: an enabled graphic with raycast_target,
+// or an enabled button or slider (a control with only a label is still pressable).
+bool is_pointer_target(const GameObject& object);
+
+}  // namespace eng

@@ -1,0 +1,24 @@
+#pragma once
+// Reads of the stored keys with the defaults every reader uses, in one place.
+#include "engine/data/prefs.hpp"
+#include "game/game_state/Game_Constant_Script.hpp"
+
+namespace stored {
+
+inline int selected_level() { return eng::Prefs::get_int(Game_Constant_Script::currentLevelpref, 1); }
+inline int levels_unlocked() { return eng::Prefs::get_int(Game_Constant_Script::unlockLevelsPref, 1); }
+// The three reads without a default: 0 when absent.
+inline int mode() { return eng::Prefs::get_int(Game_Constant_Script::ModePref); }
+inline int difficulty() { return eng::Prefs::get_int(Game_Constant_Script::Deficulti); }
+inline int season() { return eng::Prefs::get_int(Game_Constant_Script::Season); }
+inline int xp() { return eng::Prefs::get_int("XP", 0); }
+inline int quality() { return eng::Prefs::get_int("Quality", 3); }
+inline float saved_volume() { return eng::Prefs::get_float("savedVolume", 1); }
+inline float saved_music_volume() { return eng::Prefs::get_float("savedMusicVolume", 1); }
+inline bool remove_damage() { return eng::Prefs::get_int(Game_Constant_Script::removeDamagePref, 0) == 1; }
+inline bool double_time() { return eng::Prefs::get_int(Game_Constant_Script::doubleTimePref, 0) == 1; }
+inline bool car_unlocked(int vehicle_index) {
+    return eng::Prefs::get_int(Game_Constant_Script::unlockCarKey(vehicle_index), 0) == 1;
+}
+
+}  // namespace stored
