@@ -42,7 +42,9 @@ TEST(Format, GroupingFollowsTheLocale) {
 }
 
 TEST(Services, RandomIsSeedableAndInRange) {
-    eng::Runtime a(eng::RuntimeOptions{.seed = 7});
+    eng::RuntimeOptions seeded;
+    seeded.seed = 7;
+    eng::Runtime a(seeded);
     std::vector<int> first;
     for (int i = 0; i < 50; ++i) first.push_back(eng::Random::range(10, 12));
     eng::Random::init_state(7);
