@@ -22,13 +22,6 @@ using Words = std::vector<std::string>;
 
 namespace {
 
-void emit(const Json& j) {
-    std::string line = j.dump();
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
 eng::MethodArg to_arg(const Json& j) { return eng::arg_from_json(j); }
 
 class Runner {
@@ -177,9 +170,13 @@ private:
         eng::GameObject* o = find_object(w[1]);
         if (!o) return e = "no object at '" + w[1] + "'", false;
         Json j = describe_object(*o);
-        Json out = {{"print", w[1]}};
-        out.update(j);
-        emit(out);
+        emit({{"print", w[1]},
+              {"name", j["name"]},
+              {"tag", j["tag"]},
+              {"active_self", j["active_self"]},
+              {"active", j["active"]},
+              {"position", j["position"]},
+              {"components", j["components"]}});
         return true;
     }
 

@@ -1,6 +1,7 @@
 #include "app/inspect.hpp"
 
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/game_object.hpp"
 #include "engine/data/registry.hpp"
@@ -9,6 +10,13 @@
 namespace app {
 
 using eng::Json;
+
+void emit(const Out& line) {
+    std::string text = line.dump();
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
 
 eng::GameObject* find_object(std::string_view path) {
     auto& rt = eng::Runtime::current();

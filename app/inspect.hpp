@@ -9,6 +9,10 @@
 
 namespace app {
 
+// One printed line of the runner: keys stay in the order the verb gives them.
+using Out = nlohmann::ordered_json;
+void emit(const Out& line);
+
 // An object by path in the loaded scenes, active or not.
 eng::GameObject* find_object(std::string_view path);
 // The first live component whose registered type is `type` (scene order), else the first at all.

@@ -9,6 +9,9 @@
 #include "engine/data/registry.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/ui_input.hpp"
+#include "kits/vehicle/driving_controls.hpp"
+#include "kits/vehicle/vehicle_ai.hpp"
+#include "kits/vehicle/vehicle_controller.hpp"
 
 namespace app {
 
@@ -16,13 +19,6 @@ using eng::Json;
 using Words = std::vector<std::string>;
 
 namespace {
-
-void emit(const Json& j) {
-    std::string line = j.dump();
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
 
 bool press(const Words& w, std::string& e) {
     if (w.size() < 2 || w.size() > 3) return e = "usage: press METHOD [ARG]", false;
@@ -79,6 +75,59 @@ private:
     std::size_t seen_ = 0;
 };
 
+// The player's bike: the active object tagged "Player" that has (or sits in) a controller.
+eng::VehicleController* player_vehicle() {
+    for (auto* o : eng::GameObject::find_objects_with_tag("Player")) {
+        if (auto* vc = o->get_component_in_parent<eng::VehicleController>()) return vc;
+        if (auto* vc = o->get_component_in_children<eng::VehicleController>()) return vc;
+    }
+    return nullptr;
+}
+
+// The course to follow: a driver the bike already has, else the opponent's path.
+eng::GameObject* course_for(const eng::VehicleController& player) {
+    if (auto* own = player.game_object().get_component<eng::VehicleAI>(); own && own->path) return own->path.get();
+    for (eng::Component* c : eng::Runtime::current().component_order())
+        if (auto* ai = dynamic_cast<eng::VehicleAI*>(c); ai && ai->is_active_and_enabled() && ai->path)
+            return ai->path.get();
+    return nullptr;
+}
+
+bool autopilot(const Words& w, std::string& e) {
+    if (w.size() != 2 || (w[1] != "on" && w[1] != "off")) return e = "usage: autopilot on|off", false;
+    eng::VehicleController* player = player_vehicle();
+    if (!player) return e = "no active vehicle tagged \"Player\"", false;
+    if (w[1] == "off") {
+        eng::VehicleAI::disable_on(player->game_object());
+        return true;
+    }
+    eng::GameObject* course = course_for(*player);
+    if (!course) return e = "no path for the autopilot to follow (no driver in the scene has one)", false;
+    auto* ai = eng::VehicleAI::enable_on(player->game_object(), course);
+    ai->carefulness = 0.7f;  // rides carefully: the allowance tuning assumes it
+    return true;
+}
+
+bool drive(const Words& w, std::string& e) {
+    if (w.size() != 3) return e = "usage: drive THROTTLE STEER", false;
+    char* end1 = nullptr;
+    char* end2 = nullptr;
+    float throttle = std::strtof(w[1].c_str(), &end1);
+    float steer = std::strtof(w[2].c_str(), &end2);
+    if (*end1 || *end2 || throttle < -1 || throttle > 1 || steer < -1 || steer > 1)
+        return e = "drive takes THROTTLE and STEER from -1 to 1", false;
+    eng::VehicleController* player = player_vehicle();
+    for (eng::Component* c : eng::Runtime::current().component_order())
+        if (auto* dc = dynamic_cast<eng::DrivingControls*>(c); dc && dc->is_active_and_enabled()) {
+            dc->drive(throttle, steer);
+            return true;
+        }
+    if (!player) return e = "no driving controls and no active vehicle tagged \"Player\"", false;
+    // No on-screen controls in this scene: hold the inputs on the bike itself.
+    player->set_inputs(std::max(throttle, 0.0f), std::max(-throttle, 0.0f), steer);
+    return true;
+}
+
 }  // namespace
 
 std::map<std::string, RunnerVerb> extra_runner_verbs() {
@@ -87,7 +136,9 @@ std::map<std::string, RunnerVerb> extra_runner_verbs() {
         return false;
     };
     std::map<std::string, RunnerVerb> verbs;
-    for (const char* name : {"autopilot", "drive", "ads", "screenshot"}) verbs[name] = not_available;
+    for (const char* name : {"ads", "screenshot"}) verbs[name] = not_available;
+    verbs["autopilot"] = autopilot;
+    verbs["drive"] = drive;
     verbs["press"] = press;
     verbs["audio"] = AudioReport{};
     return verbs;

@@ -18,6 +18,8 @@ Registry& Registry::instance() {
 }
 
 TypeInfo& Registry::add(std::string name, std::type_index type) {
+    // Scene files name types; a second type under a taken name would be unreachable.
+    if (find(name)) Log::error("two component types are registered as '" + name + "'; scene files get the first");
     auto info = std::make_unique<TypeInfo>();
     info->name = std::move(name);
     info->type = type;

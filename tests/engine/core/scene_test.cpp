@@ -17,14 +17,14 @@ struct Keeper : eng::Component {
     void awake() override { game_object().set_persistent(true); }
 };
 
-struct Pointer : eng::Component {
+struct RefHolder : eng::Component {
     int value = 7;
     eng::Ref<GameObject> inside;
     eng::Ref<GameObject> outside;
 };
 
 ENG_REGISTER(Keeper) {}
-ENG_REGISTER(Pointer) {
+ENG_REGISTER(RefHolder) {
     REG_FIELD(value);
     REG_FIELD(inside);
     REG_FIELD(outside);
@@ -123,12 +123,12 @@ TEST_F(Scenes, InstantiateCopiesFieldsAndPointsInnerRefsAtTheCopy) {
     rt.load_scene_now(0);
     GameObject* src = GameObject::create("Car");
     GameObject* wheel = GameObject::create("Wheel", src);
-    auto* p = src->add_component<Pointer>();
+    auto* p = src->add_component<RefHolder>();
     p->value = 42;
     p->inside = wheel;
     p->outside = GameObject::find("Marker_start");
     GameObject* copy = eng::instantiate(*src, {1, 2, 3}, eng::Quat::euler(0, 90, 0));
-    auto* cp = copy->get_component<Pointer>();
+    auto* cp = copy->get_component<RefHolder>();
     ASSERT_NE(cp, nullptr);
     EXPECT_EQ(copy->name(), "Car(Clone)");
     EXPECT_EQ(cp->value, 42);

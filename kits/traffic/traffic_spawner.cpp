@@ -1,0 +1,255 @@
+#include "kits/traffic/traffic_spawner.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/services.hpp"
+#include "engine/data/instantiate.hpp"
+#include "engine/data/registry.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/physics/physics_world.hpp"
+#include "engine/physics/rigidbody.hpp"
+#include "kits/traffic/traffic_car.hpp"
+#include "kits/vehicle/vehicle_controller.hpp"
+
+namespace eng {
+
+ENG_REGISTER(TrafficSpawner) {
+    REG_FIELD(totalCars);
+    REG_FIELD(amount);
+    REG_FIELD(player);
+    REG_FIELD(path);
+    REG_FIELD(loop);
+    REG_FIELD(lanes);
+    REG_FIELD(car_templates);
+    REG_FIELD(spawn_ahead_min);
+    REG_FIELD(spawn_ahead_max);
+    REG_FIELD(start_behind);
+    REG_FIELD(despawn_behind);
+    REG_FIELD(despawn_ahead);
+    REG_FIELD(min_speed);
+    REG_FIELD(max_speed);
+    REG_FIELD(spacing);
+    REG_METHOD(set_car_count);
+}
+
+namespace {
+constexpr int max_cars = 64;
+const Vec3 default_size{2, 1.5f, 4.5f};
+}  // namespace
+
+const std::vector<TrafficSpawner::Model>& TrafficSpawner::models() {
+    static const std::vector<Model> list{
+        {"TRAFFIC_001 Body", {1.8f, 1.4f, 4.2f}, 1200},  {"TRAFFIC_002 Body", {1.9f, 1.5f, 4.6f}, 1400},
+        {"TRAFFIC_003 Body", {1.8f, 1.6f, 4.4f}, 1300},  {"Transport_Truck_01", {2.5f, 3.2f, 8.0f}, 6000},
+        {"AMBULANCE Body", {2.2f, 2.6f, 5.5f}, 3000},
+    };
+    return list;
+}
+
+const std::vector<std::string>& TrafficSpawner::model_names() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        for (auto& m : models()) out.push_back(m.name);
+        return out;
+    }();
+    return names;
+}
+
+void TrafficSpawner::set_car_count(int n) { totalCars = amount = n; }
+
+int TrafficSpawner::car_count() const { return std::clamp(std::max(totalCars, amount), 0, max_cars); }
+
+int TrafficSpawner::active_cars() const { return int(cars().size()); }
+
+std::vector<GameObject*> TrafficSpawner::cars() const {
+    std::vector<GameObject*> out;
+    for (auto& c : pool_)
+        if (c && c->active_self()) out.push_back(c.get());
+    return out;
+}
+
+void TrafficSpawner::on_disable() { filled_ = false; }
+
+bool TrafficSpawner::ensure_route() {
+    GameObject* p = path.get();
+    if (!p) return false;
+    if (p != built_for_ || p->child_count() != built_count_ || route_.loop() != loop) {
+        route_.build(*p, loop);
+        built_for_ = p;
+        built_count_ = p->child_count();
+        player_s_ = -1;
+    }
+    return route_.valid();
+}
+
+GameObject* TrafficSpawner::find_player() const {
+    if (player && player->active_in_hierarchy()) return player.get();
+    GameObject* tagged = GameObject::find_with_tag("Player");
+    if (!tagged) return nullptr;
+    // The tag may sit on a collider below the body.
+    if (auto* rb = tagged->get_component_in_parent<Rigidbody>()) return &rb->game_object();
+    return tagged;
+}
+
+void TrafficSpawner::update() {
+    if (!ensure_route()) {
+        if (!warned_path_)
+            Log::warning("TrafficSpawner on '" + game_object().path() + "' needs a path with two or more waypoints");
+        warned_path_ = true;
+        return;
+    }
+    GameObject* p = find_player();
+    if (!p) {
+        if (!warned_player_) Log::warning("TrafficSpawner on '" + game_object().path() + "' has no player to follow");
+        warned_player_ = true;
+        return;
+    }
+    if (totalCars < 0 || amount < 0) {
+        Log::warning("TrafficSpawner: negative car count (" + std::to_string(totalCars) + ", " +
+                     std::to_string(amount) + "); using 0 for it");
+        totalCars = std::max(totalCars, 0);
+        amount = std::max(amount, 0);
+    }
+    Vec3 at = p->transform().position();
+    player_s_ = player_s_ < 0 ? route_.project(at).s : route_.project(at, player_s_).s;
+    recycle(player_s_);
+
+    const int want = car_count();
+    std::vector<GameObject*> active = cars();
+    while (int(active.size()) > want) {
+        // Drop the car farthest from the player.
+        auto far = std::max_element(active.begin(), active.end(), [this](GameObject* a, GameObject* b) {
+            return std::fabs(a->get_component<TrafficCar>()->progress - player_s_) <
+                   std::fabs(b->get_component<TrafficCar>()->progress - player_s_);
+        });
+        (*far)->set_active(false);
+        active.erase(far);
+    }
+    // A recycled car is replaced in the same frame, so the count holds.
+    int attempts = (want - active_cars()) * 12;
+    while (active_cars() < want && attempts-- > 0) try_spawn(player_s_, !filled_);
+    filled_ = true;
+}
+
+void TrafficSpawner::recycle(float player_s) {
+    for (GameObject* car : cars()) {
+        auto* tc = car->get_component<TrafficCar>();
+        float s = tc->progress;
+        bool gone = s < player_s - despawn_behind || s > player_s + despawn_ahead;
+        if (!loop && (s <= 1 || s >= route_.length() - 1)) gone = true;  // ran off the end of the road
+        if (car->transform().position().y < route_.point_at(s).y - 15) gone = true;  // fell off it
+        if (gone) car->set_active(false);
+    }
+}
+
+Vec3 TrafficSpawner::model_size(int kind) const {
+    if (car_templates.empty()) return models()[std::size_t(kind)].size;
+    const GameObject* t = car_templates[std::size_t(kind)].get();
+    if (!t) return default_size;
+    if (auto* box = t->get_component_in_children<BoxCollider>(true)) return scale(box->size, t->transform().lossy_scale());
+    return default_size;
+}
+
+bool TrafficSpawner::try_spawn(float player_s, bool first_fill) {
+    if (lanes.empty()) return false;
+    const int kinds = car_templates.empty() ? int(models().size()) : int(car_templates.size());
+    const float lane = lanes[std::size_t(Random::range(0, int(lanes.size())))];
+    const int dir = lane >= 0 ? 1 : -1;
+    float lo = first_fill ? player_s - start_behind : player_s + spawn_ahead_min;
+    float hi = player_s + spawn_ahead_max;
+    if (!loop) {
+        lo = std::max(lo, 10.0f);
+        hi = std::min(hi, route_.length() - 10);
+    }
+    if (hi <= lo) return false;
+    const float s = Random::range(lo, hi);
+    const int kind = Random::range(0, kinds);
+    if (!car_templates.empty() && !car_templates[std::size_t(kind)]) return false;
+    const Vec3 size = model_size(kind);
+    const Vec3 base = route_.point_at(s) + route_.side_at(s) * lane;
+    const Vec3 heading = route_.direction_at(s) * float(dir);
+    const Quat rot = Quat::look_rotation(heading);
+
+    // The space must be free of every body (the road itself is static)...
+    QueryOptions q;
+    q.include_static = false;
+    Vec3 half{size.x * 0.5f + 0.5f, size.y * 0.5f, size.z * 0.5f + spacing * 0.5f};
+    if (!PhysicsWorld::get().overlap_box(base + Vec3{0, 0.4f + size.y * 0.5f, 0}, half, rot, q).empty()) return false;
+    // ...and of the cars placed this frame, which the physics has not seen yet.
+    for (GameObject* other : cars())
+        if (distance(other->transform().position(), base) < spacing + size.z * 0.5f) return false;
+    if (GameObject* p = find_player(); p && distance(p->transform().position(), base) < spacing) return false;
+
+    GameObject* car = take_car(kind);
+    if (!car) return false;
+    const float speed = Random::range(std::min(min_speed, max_speed), std::max(min_speed, max_speed));
+    car->transform().set_position(base + Vec3{0, 0.05f, 0});
+    car->transform().set_rotation(rot);
+    if (auto* rb = car->get_component<Rigidbody>()) {
+        rb->velocity = heading * (speed / 3.6f);
+        rb->angular_velocity = Vec3{};
+    }
+    car->get_component<TrafficCar>()->launch(*this, lane, dir, speed, s);
+    car->set_active(true);
+    return true;
+}
+
+GameObject* TrafficSpawner::take_car(int kind) {
+    for (auto& c : pool_)
+        if (c && !c->active_self() && c->get_component<TrafficCar>()->kind == kind) return c.get();
+    GameObject* car = build_car(kind);
+    if (car) pool_.push_back(car);
+    return car;
+}
+
+GameObject* TrafficSpawner::build_car(int kind) {
+    GameObject* car = nullptr;
+    std::string name;
+    float mass = 1200;
+    if (car_templates.empty()) {
+        const Model& m = models()[std::size_t(kind)];
+        name = m.name;
+        mass = m.mass;
+        car = GameObject::create(name, &game_object());
+        car->set_active(false);
+        car->set_tag("TrafficCar");
+        auto* box = car->add_component<BoxCollider>();
+        box->size = m.size;
+        box->center = {0, 0.35f + m.size.y * 0.5f, 0};
+        car->add_component<Rigidbody>()->mass = mass;
+    } else {
+        const GameObject& t = *car_templates[std::size_t(kind)];
+        name = t.name();
+        car = instantiate(t, &game_object());
+        car->set_active(false);
+        car->set_name(name);
+        if (car->compare_tag("Untagged")) car->set_tag("TrafficCar");
+        if (auto* rb = car->get_component<Rigidbody>()) mass = rb->mass;
+        else car->add_component<Rigidbody>()->mass = mass;
+        if (!car->get_component_in_children<Collider>(true))
+            Log::warning("TrafficSpawner: car template '" + name + "' has no collider");
+    }
+    const Vec3 size = model_size(kind);
+    auto* vc = car->get_component<VehicleController>();
+    if (!vc) {
+        vc = car->add_component<VehicleController>();
+        float hw = std::max(size.x * 0.5f - 0.25f, 0.2f), hl = std::max(size.z * 0.5f - 0.7f, 0.3f);
+        vc->wheel_points = {{-hw, 0.6f, hl}, {hw, 0.6f, hl}, {-hw, 0.6f, -hl}, {hw, 0.6f, -hl}};
+        vc->suspension_length = 0.65f;
+        vc->wheel_base = 2 * hl;
+        vc->max_lean_angle = 0;
+        vc->max_speed = std::max(max_speed, min_speed) + 20;
+        vc->engine_torque = mass * 3 / vc->drive_ratio;  // about 3 m/s^2 of pull
+        vc->brake_force = mass * 7;
+        vc->air_drag = 0.4f;
+        vc->grip = 0.9f;
+    }
+    if (!car->get_component<TrafficCar>()) car->add_component<TrafficCar>();
+    car->get_component<TrafficCar>()->kind = kind;
+    return car;
+}
+
+}  // namespace eng

@@ -1,0 +1,80 @@
+#pragma once
+// Keeps a number of traffic cars moving in the lanes round the player: cars are
+// placed ahead of the player (and, at the start, round about), never where the
+// space is taken (an overlap test against every body and the cars just placed),
+// and are recycled once they drop far behind, get too far ahead or leave the road.
+//
+// The number of cars is the larger of `totalCars` and `amount`; the game sets both
+// to the same value (3 or 7). Lanes are offsets from the path line: lanes to its
+// right (positive) run along the path, lanes to its left run the other way.
+//
+// Cars come from `car_templates` (inactive cars in the scene, copied) or, without
+// any, from the five built-in models. A car's body object carries the body, its
+// collider and the tag "TrafficCar", and is named after its model: "TRAFFIC_001
+// Body", "TRAFFIC_002 Body", "TRAFFIC_003 Body", "Transport_Truck_01" or
+// "AMBULANCE Body".
+#include <string>
+#include <vector>
+
+#include "engine/core/component.hpp"
+#include "engine/core/math.hpp"
+#include "engine/core/object.hpp"
+#include "kits/vehicle/waypoint_path.hpp"
+
+namespace eng {
+
+class GameObject;
+
+class TrafficSpawner : public Component {
+public:
+    int totalCars = 7;
+    int amount = 7;
+    Ref<GameObject> player;  // empty: the active object tagged "Player"
+    Ref<GameObject> path;    // the road line, waypoints as children
+    bool loop = false;
+    std::vector<float> lanes{-1.75f, 1.75f};
+    std::vector<Ref<GameObject>> car_templates;
+    float spawn_ahead_min = 80;   // m ahead of the player for new cars
+    float spawn_ahead_max = 300;
+    float start_behind = 40;      // the first cars may also stand this far behind
+    float despawn_behind = 60;
+    float despawn_ahead = 450;
+    float min_speed = 40;         // km/h
+    float max_speed = 70;
+    float spacing = 14;           // m kept free round a new car
+
+    void set_car_count(int n);
+    int car_count() const;
+    int active_cars() const;
+    std::vector<GameObject*> cars() const;  // the active ones
+    const WaypointPath& route() const { return route_; }
+    static const std::vector<std::string>& model_names();
+
+    void on_disable() override;
+    void update() override;
+
+private:
+    struct Model {
+        std::string name;
+        Vec3 size;  // width, height, length
+        float mass;
+    };
+    static const std::vector<Model>& models();
+    bool ensure_route();
+    GameObject* find_player() const;
+    void recycle(float player_s);
+    bool try_spawn(float player_s, bool first_fill);
+    GameObject* take_car(int kind);
+    GameObject* build_car(int kind);
+    Vec3 model_size(int kind) const;
+
+    WaypointPath route_;
+    const GameObject* built_for_ = nullptr;
+    int built_count_ = -1;
+    std::vector<Ref<GameObject>> pool_;
+    float player_s_ = -1;
+    bool filled_ = false;
+    bool warned_path_ = false, warned_player_ = false;
+};
+
+}  // namespace eng

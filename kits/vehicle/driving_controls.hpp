@@ -1,0 +1,59 @@
+#pragma once
+// The on-screen driving controls: turns the active control scheme's input into the
+// player's VehicleController inputs every frame. Scheme 0: on-screen buttons
+// (press_*/release_* bound to the UI), 1: tilt (Input axis "tilt"), 2: steering
+// wheel (Input axis "steer"). The keyboard (arrows or WASD, space to brake) and a
+// game controller ("throttle", "brake", "steer" axes) work in every scheme.
+// While a VehicleAI drives the vehicle, the controls keep their hands off.
+#include "engine/core/component.hpp"
+#include "engine/core/object.hpp"
+
+namespace eng {
+
+class VehicleCamera;
+class VehicleController;
+
+class DrivingControls : public Component {
+public:
+    Ref<VehicleController> vehicle;  // empty: the active vehicle tagged "Player"
+    Ref<VehicleCamera> camera;       // empty: the first active VehicleCamera
+    int control_scheme = 0;
+    float steer_speed = 4;           // how fast button and key steering swings, per second
+    float tilt_sensitivity = 1.5f;   // tilt axis to steer
+    // Reported: what was last handed to the vehicle.
+    float throttle_output = 0, brake_output = 0, steer_output = 0;
+
+    void set_control_scheme(int scheme);
+    void switch_camera();
+
+    // On-screen buttons.
+    void press_left() { left_ = true; }
+    void release_left() { left_ = false; }
+    void press_right() { right_ = true; }
+    void release_right() { right_ = false; }
+    void press_throttle() { gas_ = true; }
+    void release_throttle() { gas_ = false; }
+    void press_brake() { brake_ = true; }
+    void release_brake() { brake_ = false; }
+    void release_all();
+
+    // Scripted riding (the headless runner's `drive`): these inputs replace the
+    // player's until release_drive().
+    void drive(float throttle, float steer);
+    void release_drive() { scripted_ = false; }
+    bool driving_by_script() const { return scripted_; }
+
+    VehicleController* target_vehicle() const;
+    VehicleCamera* target_camera() const;
+
+    void update() override;
+    void on_disable() override;
+
+private:
+    bool left_ = false, right_ = false, gas_ = false, brake_ = false;
+    bool scripted_ = false;
+    float script_throttle_ = 0, script_steer_ = 0;
+    float button_steer_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,90 @@
+#include <algorithm>
+
+#include "engine/core/log.hpp"
+#include "tests/engine/physics/physics_fixture.hpp"
+
+using eng::Vec3;
+
+namespace {
+
+struct PhysicsQueries : test::PhysicsTest {};
+
+TEST_F(PhysicsQueries, RayFindsTheNearestColliderWithPointNormalAndDistance) {
+    auto* near_box = object("Near", {0, 0, 5});
+    box(near_box, {2, 2, 2});
+    auto* far_box = object("Far", {0, 0, 10});
+    box(far_box, {2, 2, 2});
+    eng::RaycastHit hit;
+    ASSERT_TRUE(world().raycast({0, 0, 0}, {0, 0, 1}, 100, hit));
+    EXPECT_EQ(hit.collider->game_object().name(), "Near");
+    EXPECT_NEAR(hit.distance, 4, 1e-3f);
+    EXPECT_NEAR(hit.point.z, 4, 1e-3f);
+    EXPECT_NEAR(hit.normal.z, -1, 1e-3f);
+    EXPECT_FALSE(world().raycast({0, 0, 0}, {0, 0, 1}, 3.5f, hit)) << "out of reach";
+    EXPECT_FALSE(world().raycast({0, 0, 0}, {0, 0, -1}, 100, hit));
+}
+
+TEST_F(PhysicsQueries, RayFiltersSkipOwnBodyAndTriggersUnlessAsked) {
+    auto* bike = object("Bike", {0, 1, 0});
+    auto* rb = body(bike);
+    rb->use_gravity = false;
+    box(bike, {1, 1, 1});
+    auto* zone = object("Zone", {0, 1, 3});
+    box(zone, {1, 1, 1}, true);
+    auto* car = object("Car", {0, 1, 6});
+    box(car, {1, 1, 1});
+    eng::RaycastHit hit;
+    eng::QueryOptions skip_self;
+    skip_self.ignore_body = rb;
+    ASSERT_TRUE(world().raycast({0, 1, 0}, {0, 0, 1}, 20, hit, skip_self));
+    EXPECT_EQ(hit.collider->game_object().name(), "Car");
+    skip_self.include_triggers = true;
+    ASSERT_TRUE(world().raycast({0, 1, 0}, {0, 0, 1}, 20, hit, skip_self));
+    EXPECT_EQ(hit.collider->game_object().name(), "Zone");
+    ASSERT_TRUE(world().raycast({0, 1, -3}, {0, 0, 1}, 20, hit));
+    EXPECT_EQ(hit.rigidbody, rb);
+}
+
+TEST_F(PhysicsQueries, OverlapSphereAndBoxListTheCollidersTheyTouch) {
+    auto* a = object("A", {0, 0, 0});
+    box(a, {1, 1, 1});
+    auto* b = object("B", {3, 0, 0});
+    body(b)->use_gravity = false;
+    sphere(b, 0.5f);
+    auto* c = object("C", {10, 0, 0});
+    box(c, {1, 1, 1});
+    auto names = [](const std::vector<eng::Collider*>& cs) {
+        std::vector<std::string> out;
+        for (auto* x : cs) out.push_back(x->game_object().name());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(names(world().overlap_sphere({1.5f, 0, 0}, 1.2f)), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(names(world().overlap_box({10, 0, 0}, {0.2f, 0.2f, 0.2f}, {})), (std::vector<std::string>{"C"}));
+    EXPECT_TRUE(world().overlap_sphere({6, 0, 0}, 0.5f).empty());
+    eng::QueryOptions statics_only;
+    statics_only.include_bodies = false;
+    EXPECT_EQ(names(world().overlap_sphere({1.5f, 0, 0}, 1.2f, statics_only)), (std::vector<std::string>{"A"}));
+}
+
+TEST_F(PhysicsQueries, ObjectsMovedByHandAreSeenAfterSync) {
+    auto* a = object("A", {0, 0, 0});
+    box(a, {1, 1, 1});
+    rt.frame(dt);
+    a->transform().set_position({0, 0, 20});
+    world().sync_transforms();
+    EXPECT_EQ(world().overlap_sphere({0, 0, 20}, 0.7f).size(), 1u);
+    EXPECT_TRUE(world().overlap_sphere({0, 0, 0}, 0.7f).empty());
+}
+
+TEST_F(PhysicsQueries, BadQueryArgumentsAreLoggedAndFindNothing) {
+    eng::RaycastHit hit;
+    EXPECT_FALSE(world().raycast({0, 0, 0}, {0, 0, 0}, 10, hit));
+    EXPECT_FALSE(world().raycast({0, 0, 0}, {0, NAN, 1}, 10, hit));
+    EXPECT_TRUE(world().overlap_sphere({0, 0, 0}, -1).empty());
+    EXPECT_TRUE(world().overlap_box({0, 0, 0}, {1, 0, 1}, {}).empty());
+    EXPECT_TRUE(eng::Log::contains("non-finite"));
+    EXPECT_TRUE(eng::Log::contains("positive half extents"));
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.hpp"
+#include "engine/physics/collision.hpp"
+#include "kits/traffic/traffic_car.hpp"
+#include "kits/traffic/traffic_spawner.hpp"
+#include "tests/kits/vehicle/vehicle_fixture.hpp"
+
+using eng::Vec3;
+
+namespace {
+
+struct Crashes : eng::Component {
+    std::vector<std::string> with;
+    void on_collision_enter(const eng::Collision& c) override {
+        with.push_back(c.game_object->tag() + "/" + c.game_object->name());
+    }
+};
+
+struct TrafficSpawning : ride::VehicleTest {
+    ride::Road road = ride::straight_road(4000, 7);
+    eng::GameObject* bike = ride::make_bike("Player", {0, 0.05f, 0});
+    eng::TrafficSpawner* spawner = nullptr;
+    void SetUp() override {
+        spawner = eng::GameObject::create("Traffic")->add_component<eng::TrafficSpawner>();
+        spawner->path = road.path;
+        spawner->player = bike;
+        spawner->lanes = {-5.5f, -2.5f, 2.5f, 5.5f};  // clear of the bike on the path line
+    }
+    // Every pair of cars, and each car and the bike, apart.
+    void expect_apart() {
+        auto cars = spawner->cars();
+        for (std::size_t i = 0; i < cars.size(); ++i) {
+            Vec3 p = cars[i]->transform().position();
+            EXPECT_GT(distance(p, bike->transform().position()), 2.5f);
+            for (std::size_t j = i + 1; j < cars.size(); ++j)
+                EXPECT_GT(distance(p, cars[j]->transform().position()), 3.0f);
+        }
+    }
+};
+
+TEST_F(TrafficSpawning, HoldsThreeOrSevenCarsAroundARidingPlayer) {
+    for (int n : {3, 7}) {
+        spawner->set_car_count(n);
+        controller(bike).throttle = 1;
+        controller(bike).max_speed = 100;
+        rt.frame(dt);
+        for (int second = 0; second < 40; ++second) {
+            seconds(1);
+            ASSERT_EQ(spawner->active_cars(), n) << "at " << second << " s";
+            float bike_z = bike->transform().position().z;
+            for (eng::GameObject* car : spawner->cars()) {
+                float z = car->transform().position().z;
+                EXPECT_GT(z, bike_z - spawner->despawn_behind - 5) << "left-behind cars are recycled";
+                EXPECT_LT(z, bike_z + spawner->despawn_ahead + 5);
+                EXPECT_EQ(car->tag(), "TrafficCar");
+                auto& names = eng::TrafficSpawner::model_names();
+                EXPECT_NE(std::find(names.begin(), names.end(), car->name()), names.end()) << car->name();
+            }
+            expect_apart();
+        }
+        EXPECT_GT(bike->transform().position().z, 800) << "the cars kept up with a bike riding past them";
+        bike->transform().set_position({0, 0.05f, 0});
+        controller(bike).reset_vehicle();
+    }
+}
+
+TEST_F(TrafficSpawning, CarsKeepTheirLaneAndDirection) {
+    spawner->set_car_count(7);
+    seconds(8);
+    for (eng::GameObject* car : spawner->cars()) {
+        auto* tc = car->get_component<eng::TrafficCar>();
+        if (tc->hit) continue;
+        EXPECT_NEAR(car->transform().position().x, tc->lane, 0.6f) << car->name();
+        float heading = car->transform().forward().z;
+        EXPECT_GT(heading * float(tc->direction), 0.98f) << "lanes left of the line run the other way";
+        // At its cruising speed, or slower behind a slower car.
+        float speed = car->get_component<eng::VehicleController>()->speed;
+        EXPECT_LE(speed, tc->cruise_speed + 3);
+        EXPECT_GT(speed, 15);
+    }
+}
+
+TEST_F(TrafficSpawning, TheLargerOfTotalCarsAndAmountWinsAndChangesApply) {
+    spawner->totalCars = 3;
+    spawner->amount = 5;
+    seconds(1);
+    EXPECT_EQ(spawner->active_cars(), 5);
+    spawner->set_car_count(2);
+    rt.frame(dt);
+    EXPECT_EQ(spawner->active_cars(), 2);
+    spawner->amount = -4;
+    rt.frame(dt);
+    EXPECT_EQ(spawner->car_count(), 2);
+    EXPECT_TRUE(eng::Log::contains("negative car count"));
+}
+
+TEST_F(TrafficSpawning, NeverSpawnsWhereTheSpaceIsTaken) {
+    spawner->lanes = {1.75f};
+    spawner->start_behind = -80;  // the first cars too must go 80-110 m ahead
+    spawner->spawn_ahead_min = 80;
+    spawner->spawn_ahead_max = 110;
+    spawner->set_car_count(1);
+    auto* block = eng::GameObject::create("Block");
+    block->transform().set_position({1.75f, 0, 95});
+    auto* rb = block->add_component<eng::Rigidbody>();
+    rb->is_kinematic = true;
+    auto* box = block->add_component<eng::BoxCollider>();
+    box->size = {3, 3, 60};
+    box->center = {0, 1.5f, 0};
+    seconds(2);
+    EXPECT_EQ(spawner->active_cars(), 0);
+    block->set_active(false);
+    seconds(1);
+    EXPECT_EQ(spawner->active_cars(), 1);
+}
+
+TEST_F(TrafficSpawning, AHitCarIsKnockedAsideAndCoastsToAStop) {
+    spawner->lanes = {1.75f};
+    spawner->min_speed = spawner->max_speed = 40;
+    spawner->start_behind = -60;
+    spawner->spawn_ahead_min = 60;
+    spawner->spawn_ahead_max = 70;
+    spawner->set_car_count(1);
+    auto* crashes = bike->add_component<Crashes>();
+    seconds(0.5);
+    ASSERT_EQ(spawner->active_cars(), 1);
+    eng::GameObject* car = spawner->cars()[0];
+    auto* tc = car->get_component<eng::TrafficCar>();
+    // Ride into it from behind at full speed.
+    bike->transform().set_position({1.75f, 0.05f, car->transform().position().z - 40});
+    controller(bike).max_speed = 150;
+    controller(bike).engine_torque = 3700;
+    controller(bike).throttle = 1;
+    for (int i = 0; i < 600 && !tc->hit; ++i) rt.frame(dt);
+    ASSERT_TRUE(tc->hit);
+    ASSERT_FALSE(crashes->with.empty());
+    EXPECT_EQ(crashes->with[0].substr(0, 11), "TrafficCar/");
+    controller(bike).throttle = 0;
+    controller(bike).brake = 1;
+    seconds(15);
+    EXPECT_LT(car->get_component<eng::VehicleController>()->speed, 1) << "no longer drives once hit";
+}
+
+TEST_F(TrafficSpawning, CopiesSceneTemplatesAndLeavesThemAlone) {
+    auto* tmpl = eng::GameObject::create("AMBULANCE Body");
+    tmpl->set_active(false);
+    tmpl->set_tag("TrafficCar");
+    tmpl->add_component<eng::Rigidbody>()->mass = 2500;
+    auto* box = tmpl->add_component<eng::BoxCollider>();
+    box->size = {2.2f, 2.6f, 5.5f};
+    box->center = {0, 1.7f, 0};
+    spawner->car_templates = {tmpl};
+    spawner->set_car_count(4);
+    seconds(2);
+    ASSERT_EQ(spawner->active_cars(), 4);
+    for (eng::GameObject* car : spawner->cars()) {
+        EXPECT_EQ(car->name(), "AMBULANCE Body");
+        EXPECT_EQ(car->get_component<eng::Rigidbody>()->mass, 2500);
+        EXPECT_GT(car->get_component<eng::VehicleController>()->speed, 20);
+    }
+    EXPECT_FALSE(tmpl->active_self());
+}
+
+TEST_F(TrafficSpawning, WithoutPathOrPlayerItWaitsAndSaysSo) {
+    spawner->path = nullptr;
+    seconds(0.5);
+    EXPECT_EQ(spawner->active_cars(), 0);
+    EXPECT_TRUE(eng::Log::contains("needs a path"));
+    spawner->path = road.path;
+    spawner->player = nullptr;
+    bike->set_tag("Untagged");
+    seconds(0.5);
+    EXPECT_TRUE(eng::Log::contains("no player"));
+    bike->set_tag("Player");  // found by its tag
+    seconds(0.5);
+    EXPECT_EQ(spawner->active_cars(), 7);
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+#include "engine/core/input.hpp"
+#include "engine/core/log.hpp"
+#include "kits/vehicle/driving_controls.hpp"
+#include "kits/vehicle/vehicle_camera.hpp"
+#include "tests/kits/vehicle/vehicle_fixture.hpp"
+
+namespace {
+
+struct DrivingInput : ride::VehicleTest {
+    ride::Road road = ride::straight_road(1000);
+    eng::GameObject* bike = ride::make_bike("Player", {0, 0.05f, 0});
+    eng::DrivingControls* pad = eng::GameObject::create("ControlsCanvas")->add_component<eng::DrivingControls>();
+    eng::VehicleController& vc = controller(bike);
+    eng::InputState& in() { return rt.input(); }
+    void frames(int n = 40) { rt.frames(n, dt); }
+};
+
+TEST_F(DrivingInput, ButtonsSteerAndRideOnlyInTheButtonScheme) {
+    pad->press_throttle();
+    pad->press_right();
+    frames();
+    EXPECT_EQ(vc.throttle, 1);
+    EXPECT_EQ(vc.steer, 1) << "button steering swings to full lock";
+    pad->release_right();
+    pad->press_left();
+    frames();
+    EXPECT_EQ(vc.steer, -1);
+    pad->set_control_scheme(1);
+    pad->press_throttle();
+    frames();
+    EXPECT_EQ(vc.throttle, 0) << "buttons belong to scheme 0";
+    EXPECT_EQ(vc.steer, 0);
+}
+
+struct AxisCase {
+    int scheme;
+    const char* axis;
+    float value;
+    float steer;
+};
+
+TEST_F(DrivingInput, TiltAndWheelSteerInTheirSchemes) {
+    for (AxisCase c : {AxisCase{1, "tilt", 0.4f, 0.6f}, {0, "tilt", 0.4f, 0}, {2, "steer", -0.5f, -0.5f},
+                       {0, "steer", 0.25f, 0.25f}}) {
+        pad->set_control_scheme(c.scheme);
+        in().set_axis("tilt", 0);
+        in().set_axis("steer", 0);
+        in().set_axis(c.axis, c.value);
+        frames(2);
+        EXPECT_NEAR(vc.steer, c.steer, 1e-5f) << "scheme " << c.scheme << " " << c.axis;
+    }
+}
+
+TEST_F(DrivingInput, KeyboardAndControllerWorkInEveryScheme) {
+    for (int scheme : {0, 1, 2}) {
+        pad->set_control_scheme(scheme);
+        in().set_key("w", true);
+        in().set_key("d", true);
+        frames();
+        EXPECT_EQ(vc.throttle, 1) << scheme;
+        EXPECT_EQ(vc.steer, 1) << scheme;
+        in().set_key("w", false);
+        in().set_key("d", false);
+        in().set_key("space", true);
+        in().set_axis("throttle", 0.5f);
+        frames(2);
+        EXPECT_EQ(vc.brake, 1) << scheme;
+        EXPECT_EQ(vc.throttle, 0.5f) << scheme;
+        in().set_key("space", false);
+        in().set_axis("throttle", 0);
+        frames();
+    }
+}
+
+TEST_F(DrivingInput, ScriptedDriveOverridesUntilReleased) {
+    in().set_key("up", true);
+    pad->drive(-0.5f, 0.3f);
+    frames(2);
+    EXPECT_EQ(vc.throttle, -0.5f);
+    EXPECT_EQ(vc.steer, 0.3f);
+    pad->release_drive();
+    frames(2);
+    EXPECT_EQ(vc.throttle, 1);
+}
+
+TEST_F(DrivingInput, SwitchCameraMovesTheChaseCameraOn) {
+    auto* cam = eng::GameObject::create("Cam")->add_component<eng::VehicleCamera>();
+    pad->switch_camera();
+    EXPECT_EQ(cam->camera_mode(), eng::CameraMode::first_person);
+    pad->set_control_scheme(5);
+    EXPECT_TRUE(eng::Log::contains("no control scheme 5"));
+    EXPECT_EQ(pad->control_scheme, 0);
+}
+
+TEST_F(DrivingInput, HidingTheControlsLetsGo) {
+    pad->press_throttle();
+    frames(2);
+    pad->game_object().set_active(false);
+    EXPECT_EQ(vc.throttle, 0);
+}
+
+}  // namespace
