@@ -7,6 +7,7 @@
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/data/registry.hpp"
+#include "engine/render/screenshot.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/ui_input.hpp"
 #include "kits/vehicle/driving_controls.hpp"
@@ -128,6 +129,13 @@ bool drive(const Words& w, std::string& e) {
     return true;
 }
 
+// Renders the current frame offscreen at the UI's screen size.
+bool screenshot(const Words& w, std::string& e) {
+    if (w.size() != 2) return e = "usage: screenshot FILE", false;
+    eng::Vec2 size = eng::Screen::size();
+    return eng::render_screenshot(eng::Runtime::current(), w[1], int(size.x), int(size.y), e);
+}
+
 }  // namespace
 
 std::map<std::string, RunnerVerb> extra_runner_verbs() {
@@ -136,7 +144,8 @@ std::map<std::string, RunnerVerb> extra_runner_verbs() {
         return false;
     };
     std::map<std::string, RunnerVerb> verbs;
-    for (const char* name : {"ads", "screenshot"}) verbs[name] = not_available;
+    verbs["ads"] = not_available;
+    verbs["screenshot"] = screenshot;
     verbs["autopilot"] = autopilot;
     verbs["drive"] = drive;
     verbs["press"] = press;

@@ -22,7 +22,7 @@ endfunction()
 
 # Links every game layer (objects and their libraries) into an executable.
 function(bikerace_link_all target)
-    target_link_libraries(${target} PRIVATE bikerace_game bikerace_kits bikerace_engine)
+    target_link_libraries(${target} PRIVATE bikerace_game bikerace_kits bikerace_platform bikerace_engine)
     if(ARGN)
         target_link_libraries(${target} PRIVATE ${ARGN})
     endif()

@@ -1,0 +1,122 @@
+#include "engine/os/mixer_backend.hpp"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/log.hpp"
+
+namespace eng {
+
+MixerBackend::MixerBackend() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Log::warning(std::string("no sound: ") + SDL_GetError());
+        return;
+    }
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        Log::warning(std::string("no sound: ") + Mix_GetError());
+        return;
+    }
+    int freq = 0, ch = 0;
+    Uint16 fmt = 0;
+    Mix_QuerySpec(&freq, &fmt, &ch);
+    rate_ = freq;
+    format_ = fmt;
+    channels_ = ch;
+    voice_on_channel_.assign(std::size_t(Mix_AllocateChannels(32)), 0);
+    volume_on_channel_.assign(voice_on_channel_.size(), 1);
+    open_ = true;
+}
+
+MixerBackend::~MixerBackend() {
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    for (auto& [clip, c] : chunks_)
+        if (c->chunk) Mix_FreeChunk(c->chunk);
+    Mix_CloseAudio();
+}
+
+MixerBackend::Chunk* MixerBackend::chunk_for(const AudioClip& clip) {
+    if (auto it = chunks_.find(&clip); it != chunks_.end()) return it->second.get();
+    auto c = std::make_unique<Chunk>();
+    if (ClipPtr lib = ClipLibrary::get(clip.name); lib.get() == &clip) c->pinned = lib;
+    SDL_AudioCVT cvt;
+    int src_channels = std::clamp(clip.channels, 1, 2);
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, Uint8(src_channels), clip.sample_rate, format_, Uint8(channels_), rate_) < 0) {
+        Log::warning("cannot convert clip '" + clip.name + "': " + SDL_GetError());
+        return nullptr;
+    }
+    std::size_t bytes = clip.samples.size() * sizeof(std::int16_t);
+    c->pcm.resize(bytes * std::size_t(std::max(cvt.len_mult, 1)));
+    std::memcpy(c->pcm.data(), clip.samples.data(), bytes);
+    cvt.buf = c->pcm.data();
+    cvt.len = int(bytes);
+    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
+        Log::warning("cannot convert clip '" + clip.name + "': " + SDL_GetError());
+        return nullptr;
+    }
+    c->pcm.resize(std::size_t(cvt.needed ? cvt.len_cvt : int(bytes)));
+    c->chunk = Mix_QuickLoad_RAW(c->pcm.data(), Uint32(c->pcm.size()));
+    if (!c->chunk) return nullptr;
+    return chunks_.emplace(&clip, std::move(c)).first->second.get();
+}
+
+int MixerBackend::channel_of(VoiceId voice) const {
+    for (std::size_t i = 0; i < voice_on_channel_.size(); ++i)
+        if (voice_on_channel_[i] == voice && Mix_Playing(int(i))) return int(i);
+    return -1;
+}
+
+void MixerBackend::apply_volume(int ch, float volume) {
+    volume_on_channel_[std::size_t(ch)] = volume;
+    Mix_Volume(ch, int(std::lround(std::clamp(volume * master_, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+}
+
+void MixerBackend::start(const VoiceStart& v) {
+    if (!open_ || !v.clip || v.clip->samples.empty()) return;
+    Chunk* c = chunk_for(*v.clip);
+    if (!c) return;
+    int ch = channel_of(v.voice);
+    if (ch >= 0) Mix_HaltChannel(ch);
+    ch = Mix_PlayChannel(ch, c->chunk, v.loop ? -1 : 0);
+    if (ch < 0) {
+        // Every channel is busy: make room rather than drop the sound.
+        int more = int(voice_on_channel_.size()) * 2;
+        if (more <= 512) {
+            voice_on_channel_.resize(std::size_t(Mix_AllocateChannels(more)), 0);
+            volume_on_channel_.resize(voice_on_channel_.size(), 1);
+            ch = Mix_PlayChannel(-1, c->chunk, v.loop ? -1 : 0);
+        }
+        if (ch < 0) return;
+    }
+    voice_on_channel_[std::size_t(ch)] = v.voice;
+    apply_volume(ch, v.volume);
+}
+
+void MixerBackend::stop(VoiceId voice) {
+    if (!open_) return;
+    int ch = channel_of(voice);
+    if (ch >= 0) Mix_HaltChannel(ch);
+}
+
+void MixerBackend::set_volume(VoiceId voice, float volume) {
+    if (!open_) return;
+    int ch = channel_of(voice);
+    if (ch >= 0) apply_volume(ch, volume);
+}
+
+void MixerBackend::set_master_volume(float volume) {
+    master_ = std::clamp(volume, 0.0f, 1.0f);
+    if (!open_) return;
+    for (std::size_t i = 0; i < voice_on_channel_.size(); ++i) apply_volume(int(i), volume_on_channel_[i]);
+}
+
+void MixerBackend::ended(VoiceId voice) {
+    for (VoiceId& v : voice_on_channel_)
+        if (v == voice) v = 0;
+}
+
+}  // namespace eng

@@ -1,0 +1,48 @@
+#pragma once
+// The windowed game's sound: SDL_mixer, one channel per sounding voice, the
+// listener volume as the master volume. Clips (the synthesiser's PCM) are
+// converted to the device's format once and kept while they are in use.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_backend.hpp"
+
+struct Mix_Chunk;
+
+namespace eng {
+
+class MixerBackend : public AudioBackend {
+public:
+    // Opens the audio device; without one, open() is false and every call is a no-op.
+    MixerBackend();
+    ~MixerBackend() override;
+    bool open() const { return open_; }
+
+    void start(const VoiceStart& voice) override;
+    void stop(VoiceId voice) override;
+    void set_volume(VoiceId voice, float volume) override;
+    void set_master_volume(float volume) override;
+    void ended(VoiceId voice) override;
+
+private:
+    struct Chunk {
+        std::vector<unsigned char> pcm;
+        Mix_Chunk* chunk = nullptr;
+        ClipPtr pinned;  // keeps a library clip alive as long as its chunk
+    };
+    Chunk* chunk_for(const AudioClip& clip);
+    int channel_of(VoiceId voice) const;
+    void apply_volume(int channel, float volume);
+
+    bool open_ = false;
+    int rate_ = 44100, channels_ = 2;
+    unsigned short format_ = 0;
+    float master_ = 1;
+    std::map<const AudioClip*, std::unique_ptr<Chunk>> chunks_;
+    std::vector<VoiceId> voice_on_channel_;
+    std::vector<float> volume_on_channel_;
+};
+
+}  // namespace eng

@@ -1,0 +1,242 @@
+#include "engine/render/batch2d.hpp"
+
+#include <cmath>
+#include <cstddef>
+
+#include "engine/render/gl_api.hpp"
+
+namespace eng {
+
+namespace {
+
+const char* vertex_src = R"(
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in vec4 a_shape;
+layout(location = 4) in vec4 a_fill;
+layout(location = 5) in vec4 a_frame;
+uniform vec2 u_screen;
+out vec2 v_uv;
+out vec2 v_pos;
+out vec4 v_color;
+out vec4 v_shape;
+out vec4 v_fill;
+out vec4 v_frame;
+void main() {
+    v_uv = a_uv;
+    v_pos = a_position;
+    v_frame = a_frame;
+    v_color = a_color;
+    v_shape = a_shape;
+    v_fill = a_fill;
+    vec2 ndc = a_position / u_screen * 2.0 - 1.0;
+    gl_Position = vec4(ndc.x, -ndc.y, 0.0, 1.0);
+}
+)";
+
+const char* fragment_src = R"(
+in vec2 v_uv;
+in vec2 v_pos;
+in vec4 v_color;
+in vec4 v_shape;
+in vec4 v_fill;
+in vec4 v_frame;
+uniform sampler2D u_atlas;
+out vec4 o_color;
+
+float sd_round_rect(vec2 p, vec2 h, float r) {
+    r = min(r, min(h.x, h.y));
+    vec2 q = abs(p) - h + r;
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+float sd_star(vec2 p, float r, float rf) {
+    // Five points, one straight up the screen (y grows down, hence the flip).
+    p.y = -p.y;
+    const vec2 k1 = vec2(0.809016994375, -0.587785252292);
+    const vec2 k2 = vec2(-k1.x, k1.y);
+    p.x = abs(p.x);
+    p -= 2.0 * max(dot(k1, p), 0.0) * k1;
+    p -= 2.0 * max(dot(k2, p), 0.0) * k2;
+    p.x = abs(p.x);
+    p.y -= r;
+    vec2 ba = rf * vec2(-k1.y, k1.x) - vec2(0.0, 1.0);
+    float h = clamp(dot(p, ba) / dot(ba, ba), 0.0, r);
+    return length(p - ba * h) * sign(p.y * ba.x - p.x * ba.y);
+}
+float sd_triangle(vec2 p, vec2 h) {
+    // Pointing right (+x), filling the box.
+    vec2 a = vec2(-h.x, -h.y), b = vec2(h.x, 0.0), c = vec2(-h.x, h.y);
+    vec2 e0 = b - a, e1 = c - b, e2 = a - c;
+    vec2 v0 = p - a, v1 = p - b, v2 = p - c;
+    vec2 pq0 = v0 - e0 * clamp(dot(v0, e0) / dot(e0, e0), 0.0, 1.0);
+    vec2 pq1 = v1 - e1 * clamp(dot(v1, e1) / dot(e1, e1), 0.0, 1.0);
+    vec2 pq2 = v2 - e2 * clamp(dot(v2, e2) / dot(e2, e2), 0.0, 1.0);
+    float s = sign(e0.x * e2.y - e0.y * e2.x);
+    vec2 d = min(min(vec2(dot(pq0, pq0), s * (v0.x * e0.y - v0.y * e0.x)),
+                     vec2(dot(pq1, pq1), s * (v1.x * e1.y - v1.y * e1.x))),
+                 vec2(dot(pq2, pq2), s * (v2.x * e2.y - v2.y * e2.x)));
+    return -sqrt(d.x) * sign(d.y);
+}
+
+void main() {
+    int kind = int(v_shape.x + 0.5);
+    vec2 h = v_shape.yz;
+    vec2 p = v_uv * h;
+    float alpha = 1.0;
+    if (kind == 1) {
+        alpha = texture(u_atlas, v_uv).r;
+    } else if (kind > 1) {
+        float d;
+        float r = min(h.x, h.y);
+        if (kind == 2) d = sd_round_rect(p, h, v_shape.w);
+        else if (kind == 3) d = length(p) - r;
+        else if (kind == 4) d = abs(length(p) - (r - v_shape.w * 0.5)) - v_shape.w * 0.5;
+        else if (kind == 5) d = sd_star(p, r, v_shape.w);
+        else if (kind == 6) d = sd_triangle(p, h);
+        else d = abs(sd_star(p, r - r * 0.08, v_shape.w)) - r * 0.08;
+        alpha = clamp(0.5 - d, 0.0, 1.0);
+    }
+    int fill = int(v_fill.x + 0.5);
+    vec2 lo = v_frame.xy, hi = v_frame.zw;
+    if (fill == 1 || fill == 2) {
+        // Distance in pixels from the fill's leading edge.
+        float len = fill == 1 ? hi.x - lo.x : hi.y - lo.y;
+        float from_start = fill == 1 ? v_pos.x - lo.x : hi.y - v_pos.y;
+        if (v_fill.z > 0.5) from_start = len - from_start;
+        alpha *= clamp(v_fill.y * len - from_start + 0.5, 0.0, 1.0);
+    } else if (fill == 3) {
+        vec2 q = v_pos - (lo + hi) * 0.5;
+        float a = atan(q.y, q.x) - v_fill.z;
+        a = mod(a, 6.283185);
+        if (v_fill.w < 0.5) a = 6.283185 - a;
+        if (a / 6.283185 > v_fill.y) alpha = 0.0;
+    }
+    o_color = vec4(v_color.rgb, v_color.a * alpha);
+    if (o_color.a <= 0.0) discard;
+}
+)";
+
+std::uint8_t to8(float f) { return std::uint8_t(std::lround(clamp01(f) * 255.0f)); }
+
+}  // namespace
+
+Batch2D::~Batch2D() {
+    if (!gl::loaded()) return;
+    if (vbo_) gl::DeleteBuffers(1, &vbo_);
+    if (vao_) gl::DeleteVertexArrays(1, &vao_);
+}
+
+bool Batch2D::init(std::string& error) {
+    if (!shader_.build("2d", vertex_src, fragment_src, error)) return false;
+    gl::GenVertexArrays(1, &vao_);
+    gl::GenBuffers(1, &vbo_);
+    gl::BindVertexArray(vao_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    auto stride = GLsizei(sizeof(V));
+    gl::EnableVertexAttribArray(0);
+    gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(V, x)));
+    gl::EnableVertexAttribArray(1);
+    gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(V, u)));
+    gl::EnableVertexAttribArray(2);
+    gl::VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(V, rgba)));
+    gl::EnableVertexAttribArray(3);
+    gl::VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(V, shape)));
+    gl::EnableVertexAttribArray(4);
+    gl::VertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(V, fill)));
+    gl::EnableVertexAttribArray(5);
+    gl::VertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(V, frame)));
+    gl::BindVertexArray(0);
+    return true;
+}
+
+void Batch2D::begin(int width, int height) {
+    width_ = std::max(width, 1);
+    height_ = std::max(height, 1);
+    vertices_.clear();
+    draw_calls_ = 0;
+}
+
+void Batch2D::add(const Quad2D& q) {
+    if (q.half.x <= 0 || q.half.y <= 0 || q.color.a <= 0) return;
+    if (q.fill.kind != Fill2D::none && q.fill.amount <= 0) return;
+    float c = std::cos(q.angle), s = std::sin(q.angle);
+    // A pixel of margin so the smoothed edge is not cut off.
+    bool sdf = q.shape != Shape2D::solid && q.shape != Shape2D::glyph;
+    float pad = sdf ? 1.0f : 0.0f;
+    Vec2 h{q.half.x + pad, q.half.y + pad};
+    Vec2 us{sdf ? h.x / q.half.x : 1, sdf ? h.y / q.half.y : 1};
+    const Vec2 corners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    V v[4];
+    for (int i = 0; i < 4; ++i) {
+        Vec2 k = corners[i];
+        float lx = k.x * h.x, ly = k.y * h.y;
+        v[i].x = q.centre.x + lx * c - ly * s;
+        v[i].y = q.centre.y + lx * s + ly * c;
+        float tu = (k.x + 1) * 0.5f, tv = (k.y + 1) * 0.5f;
+        v[i].u = q.shape == Shape2D::glyph ? q.uv_min.x + (q.uv_max.x - q.uv_min.x) * tu : k.x * us.x;
+        v[i].v = q.shape == Shape2D::glyph ? q.uv_min.y + (q.uv_max.y - q.uv_min.y) * tv : k.y * us.y;
+        v[i].rgba[0] = to8(q.color.r);
+        v[i].rgba[1] = to8(q.color.g);
+        v[i].rgba[2] = to8(q.color.b);
+        v[i].rgba[3] = to8(q.color.a);
+        v[i].shape[0] = float(int(q.shape));
+        v[i].shape[1] = q.half.x;
+        v[i].shape[2] = q.half.y;
+        v[i].shape[3] = q.param;
+        v[i].fill[0] = float(int(q.fill.kind));
+        v[i].fill[1] = clamp01(q.fill.amount);
+        v[i].fill[2] = q.fill.origin;
+        v[i].fill[3] = q.fill.clockwise ? 1.0f : 0.0f;
+        v[i].frame[0] = q.fill.frame_min.x;
+        v[i].frame[1] = q.fill.frame_min.y;
+        v[i].frame[2] = q.fill.frame_max.x;
+        v[i].frame[3] = q.fill.frame_max.y;
+    }
+    for (int i : {0, 1, 2, 0, 2, 3}) vertices_.push_back(v[i]);
+}
+
+void Batch2D::flush(unsigned atlas) {
+    if (vertices_.empty()) return;
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Disable(GL_CULL_FACE);
+    gl::Enable(GL_BLEND);
+    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl::Viewport(0, 0, width_, height_);
+    shader_.use();
+    shader_.set("u_screen", float(width_), float(height_));
+    shader_.set("u_atlas", 0);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindTexture(GL_TEXTURE_2D, atlas);
+    gl::BindVertexArray(vao_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(V)), vertices_.data(), GL_STREAM_DRAW);
+    gl::DrawArrays(GL_TRIANGLES, 0, GLsizei(vertices_.size()));
+    gl::BindVertexArray(0);
+    ++draw_calls_;
+    vertices_.clear();
+}
+
+void Batch2D::rect(Vec2 a, Vec2 b, Color c, const Fill2D& fill) {
+    add({(a + b) * 0.5f, (b - a) * 0.5f, 0, Shape2D::solid, 0, c, fill});
+}
+
+void Batch2D::round_rect(Vec2 a, Vec2 b, float radius, Color c, const Fill2D& fill) {
+    add({(a + b) * 0.5f, (b - a) * 0.5f, 0, Shape2D::round_rect, radius, c, fill});
+}
+
+void Batch2D::disc(Vec2 centre, float r, Color c, const Fill2D& fill) {
+    add({centre, {r, r}, 0, Shape2D::disc, 0, c, fill});
+}
+
+void Batch2D::ring(Vec2 centre, float r, float t, Color c, const Fill2D& fill) {
+    add({centre, {r, r}, 0, Shape2D::ring, t, c, fill});
+}
+
+void Batch2D::line(Vec2 a, Vec2 b, float t, Color c) {
+    Vec2 d = b - a;
+    float len = std::sqrt(d.x * d.x + d.y * d.y);
+    add({(a + b) * 0.5f, {len * 0.5f + t * 0.5f, t * 0.5f}, std::atan2(d.y, d.x), Shape2D::round_rect, t * 0.5f, c, {}});
+}
+
+}  // namespace eng

@@ -1,0 +1,73 @@
+#pragma once
+// The 2D layer's drawing: shapes described by signed distances in the fragment
+// shader (so edges stay smooth at any size), glyphs from the font atlas, and
+// fills (horizontal, vertical, radial) cut in the shader. Coordinates are
+// pixels with the origin at the top left.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/math.hpp"
+#include "engine/render/shader.hpp"
+
+namespace eng {
+
+enum class Shape2D { solid = 0, glyph = 1, round_rect = 2, disc = 3, ring = 4, star = 5, triangle = 6, star_outline = 7 };
+
+// Which part of a shape shows: none, or a fill along x, y or around the centre
+// of `frame` (screen pixels), so a drawing made of several shapes fills as one.
+struct Fill2D {
+    enum Kind { none = 0, horizontal = 1, vertical = 2, radial = 3 } kind = none;
+    float amount = 1;
+    // horizontal/vertical: 0 starts at the left/bottom, 1 at the right/top.
+    // radial: the start angle in radians, 0 pointing right, growing clockwise on screen.
+    float origin = 0;
+    bool clockwise = true;
+    Vec2 frame_min{}, frame_max{};
+};
+
+struct Quad2D {
+    Vec2 centre;
+    Vec2 half;          // half size in pixels
+    float angle = 0;    // radians, clockwise on screen
+    Shape2D shape = Shape2D::solid;
+    float param = 0;    // corner radius (px), ring thickness (px) or star inner ratio
+    Color color;
+    Fill2D fill;
+    Vec2 uv_min{-1, -1}, uv_max{1, 1};  // glyphs: atlas coordinates
+};
+
+class Batch2D {
+public:
+    ~Batch2D();
+    bool init(std::string& error);
+    void begin(int width, int height);
+    void add(const Quad2D& q);
+    // Draws what was added since begin; the atlas texture feeds the glyphs.
+    void flush(unsigned atlas_texture);
+    std::size_t quad_count() const { return vertices_.size() / 6; }
+    int draw_calls() const { return draw_calls_; }
+
+    // Helpers for the common shapes.
+    void rect(Vec2 min, Vec2 max, Color c, const Fill2D& fill = {});
+    void round_rect(Vec2 min, Vec2 max, float radius, Color c, const Fill2D& fill = {});
+    void disc(Vec2 centre, float radius, Color c, const Fill2D& fill = {});
+    void ring(Vec2 centre, float radius, float thickness, Color c, const Fill2D& fill = {});
+    // A bar from a to b with round ends.
+    void line(Vec2 a, Vec2 b, float thickness, Color c);
+
+private:
+    struct V {
+        float x, y, u, v;
+        std::uint8_t rgba[4];
+        float shape[4];
+        float fill[4];
+        float frame[4];
+    };
+    std::vector<V> vertices_;
+    Shader shader_;
+    unsigned vao_ = 0, vbo_ = 0;
+    int width_ = 1, height_ = 1;
+    int draw_calls_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,80 @@
+#pragma once
+// Meshes and textures on the GPU. Made on first use, kept while they are used;
+// whatever no frame has asked for in a while is let go.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/render/mesh_library.hpp"
+#include "engine/render/textures.hpp"
+
+namespace eng {
+
+class GpuMesh {
+public:
+    explicit GpuMesh(const Mesh& mesh);
+    ~GpuMesh();
+    GpuMesh(const GpuMesh&) = delete;
+    GpuMesh& operator=(const GpuMesh&) = delete;
+
+    void draw_part(std::size_t part) const;
+    void draw_all() const;
+    std::size_t part_count() const { return parts_.size(); }
+    std::size_t part_vertices(std::size_t part) const { return part < parts_.size() ? parts_[part].count : 0; }
+    std::size_t vertex_count() const { return vertices_; }
+
+private:
+    unsigned vao_ = 0, vbo_ = 0;
+    std::vector<MeshPart> parts_;
+    std::size_t vertices_ = 0;
+};
+
+// A built model with its GPU copy.
+struct GpuModel {
+    Model model;
+    std::unique_ptr<GpuMesh> gpu;
+    std::int64_t last_used = 0;
+};
+
+class ModelCache {
+public:
+    // By key; `build` makes the model when the key is new.
+    template <class Build>
+    GpuModel* get(const std::string& key, std::int64_t frame, Build&& build) {
+        auto it = models_.find(key);
+        if (it == models_.end()) {
+            auto entry = std::make_unique<GpuModel>();
+            if (!build(entry->model)) return nullptr;
+            entry->gpu = std::make_unique<GpuMesh>(entry->model.mesh);
+            it = models_.emplace(key, std::move(entry)).first;
+        }
+        it->second->last_used = frame;
+        return it->second.get();
+    }
+    // Drops models no frame has used for `frames` frames.
+    void evict_older_than(std::int64_t frame, std::int64_t frames);
+    std::size_t size() const { return models_.size(); }
+    void clear() { models_.clear(); }
+
+private:
+    std::unordered_map<std::string, std::unique_ptr<GpuModel>> models_;
+};
+
+class TextureCache {
+public:
+    ~TextureCache();
+    // The GL texture of a procedural texture; 0 (logged once) for an unknown name.
+    unsigned get(const std::string& name);
+    // A plain white texture, for materials without one.
+    unsigned white();
+
+private:
+    std::map<std::string, unsigned> textures_;
+    unsigned white_ = 0;
+};
+
+unsigned upload_texture(const PixelImage& image, bool mipmaps, bool repeat);
+
+}  // namespace eng

@@ -1,0 +1,201 @@
+// The first half of the 3D pass: walking the loaded scenes and turning what is
+// visible into a list of draws.
+#include <cmath>
+#include <cstdio>
+
+#include "engine/anim/animator.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/runtime.hpp"
+#include "engine/core/services.hpp"
+#include "engine/render/mesh_renderer.hpp"
+#include "engine/render/road_geometry.hpp"
+#include "engine/render/scene_renderer.hpp"
+#include "engine/render/terrain.hpp"
+
+namespace eng {
+
+namespace {
+
+float max_scale(const Mat4& m) {
+    auto col = [&m](int c) { return std::sqrt(m.at(0, c) * m.at(0, c) + m.at(1, c) * m.at(1, c) + m.at(2, c) * m.at(2, c)); };
+    return std::max({col(0), col(1), col(2)});
+}
+
+std::string model_key(const MeshRenderer& r, int world) {
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "%s|%d|%.4g,%.4g,%.4g|%d", r.mesh.c_str(), r.variant, double(r.size.x),
+                  double(r.size.y), double(r.size.z), world);
+    return buf;
+}
+
+std::uint64_t position_id(const Mat4& m) {
+    auto q = [](float v) { return std::uint64_t(std::int64_t(std::lround(v * 10.0f)) & 0x1fffff); };
+    return q(m.at(0, 3)) | (q(m.at(1, 3)) << 21) | (q(m.at(2, 3)) << 42);
+}
+
+bool wants_blob(const std::string& kind) {
+    for (const char* k : {"bike", "car", "truck", "ambulance", "civilian", "tree", "pine", "snowy_pine",
+                          "world_tree", "cactus"})
+        if (kind == k) return true;
+    return false;
+}
+
+}  // namespace
+
+bool SceneRenderer::visible(Vec3 centre, float radius, float& distance) const {
+    distance = eng::distance(centre, view_.position);
+    if (distance - radius > draw_distance_) return false;
+    return frustum_.sphere_visible(centre, radius);
+}
+
+const std::vector<Material>& SceneRenderer::frame_list(std::vector<Material> list) {
+    frame_materials_.push_back(std::make_unique<std::vector<Material>>(std::move(list)));
+    return *frame_materials_.back();
+}
+
+void SceneRenderer::gather(Runtime& rt, const QualityEffects& q) {
+    opaque_.clear();
+    transparent_.clear();
+    frame_materials_.clear();
+    for (Scene* s : {&rt.active_scene(), &rt.persistent_scene()})
+        for (auto& root : s->roots()) walk(*root, Mat4::identity(), q);
+}
+
+void SceneRenderer::walk(GameObject& o, const Mat4& parent, const QualityEffects& q) {
+    if (!o.active_self() || o.destroy_marked()) return;
+    const Transform& t = o.transform();
+    Mat4 m = parent * Mat4::trs(t.local_position(), t.local_rotation(), t.local_scale());
+    for (auto& c : o.components()) {
+        if (!c->enabled() || c->destroy_marked()) continue;
+        if (auto* r = dynamic_cast<MeshRenderer*>(c.get())) {
+            if (r->visible) add_mesh_renderer(*r, m, q);
+        } else if (auto* road = dynamic_cast<RoadMesh*>(c.get())) {
+            if (!road->visible) continue;
+            char key[64];
+            std::snprintf(key, sizeof key, "road|%p|%llx|%d", static_cast<void*>(road),
+                          static_cast<unsigned long long>(road->shape_hash()), world_);
+            GpuModel* gm = models_.get(key, frame_, [&](Model& out) {
+                out = build_road_model(*road, World(world_));
+                return true;
+            });
+            // The asphalt is the road's own material and may change live; the rest keeps the built look.
+            if (gm) add_model(*gm, m, &frame_list({road->asphalt}), false, 1);
+        } else if (auto* ground = dynamic_cast<Terrain*>(c.get())) {
+            if (!ground->visible) continue;
+            char key[64];
+            std::snprintf(key, sizeof key, "terrain|%p|%llx|%d", static_cast<void*>(ground),
+                          static_cast<unsigned long long>(ground->shape_hash()), world_);
+            GpuModel* gm = models_.get(key, frame_, [&](Model& out) {
+                out = build_terrain_model(*ground, World(world_));
+                return true;
+            });
+            if (gm) add_model(*gm, m, ground->follow_world ? nullptr : &frame_list({ground->material}), false, 1);
+        }
+    }
+    for (auto& child : o.children()) walk(*child, m, q);
+}
+
+void SceneRenderer::add_mesh_renderer(MeshRenderer& r, const Mat4& m, const QualityEffects& q) {
+    if (is_figure_kind(r.mesh)) {
+        add_figure(r, m, q.blob_shadows && r.mesh == "civilian");
+        return;
+    }
+    if (is_detail_kind(r.mesh) && !keep_prop(position_id(m), q.prop_density)) return;
+    GpuModel* gm = models_.get(model_key(r, world_), frame_, [&](Model& out) {
+        if (build_model(r.mesh, r.variant, r.size, World(world_), out)) return true;
+        Log::warning("MeshRenderer on '" + r.game_object().path() + "': unknown mesh '" + r.mesh + "'");
+        out = Model{};
+        return true;  // cache the empty model so the warning is said once
+    });
+    if (!gm || gm->model.mesh.empty()) return;
+    add_model(*gm, m, &r.materials, r.cast_shadows, 1);
+    if (q.blob_shadows && wants_blob(r.mesh)) add_blob(m, gm->model.mesh);
+}
+
+void SceneRenderer::add_model(GpuModel& gm, const Mat4& m, const std::vector<Material>* overrides, bool caster,
+                              float cull_scale) {
+    const Mesh& mesh = gm.model.mesh;
+    float distance = 0;
+    Vec3 centre = m.transform_point(mesh.centre());
+    if (!visible(centre, mesh.radius() * max_scale(m) * cull_scale + 0.5f, distance)) {
+        // Out of view, but it may still throw a shadow into it.
+        if (!caster) return;
+        distance = -1;
+    }
+    ++stats_.objects;
+    for (std::size_t p = 0; p < mesh.parts.size(); ++p) {
+        if (mesh.parts[p].count == 0) continue;
+        const Material* mat = overrides && p < overrides->size() ? &(*overrides)[p] : &gm.model.materials[p];
+        Item item{gm.gpu.get(), p, m, mat, distance, caster};
+        (mat->transparent() ? transparent_ : opaque_).push_back(item);
+    }
+}
+
+void SceneRenderer::add_figure(MeshRenderer& r, const Mat4& m, bool blob) {
+    FigureKind kind = r.mesh == "rider" ? FigureKind::rider : FigureKind::civilian;
+    const Animator* anim = r.game_object().get_component_in_parent<Animator>();
+    if (!anim) anim = r.game_object().get_component_in_children<Animator>();
+    double time = Time::time();
+    FigurePose target = kind == FigureKind::rider ? rider_pose(anim, time) : civilian_pose(anim, time, r.variant);
+    auto [it, fresh] = figures_.try_emplace(&r);
+    FigureState& st = it->second;
+    if (fresh || frame_ - st.frame > 2) st.pose = target;
+    else {
+        // Ease towards the asked-for pose; a paused game holds it.
+        float dt = Time::delta_time();
+        st.pose = FigurePose::lerp(st.pose, target, 1.0f - std::exp(-dt * 12.0f));
+    }
+    st.frame = frame_;
+    char key[48];
+    std::snprintf(key, sizeof key, "figure|%d|%d", int(kind), r.variant);
+    GpuModel* gm = models_.get(key, frame_, [&](Model& out) {
+        out = figure_model(kind, r.variant);
+        return true;
+    });
+    if (!gm) return;
+    Mat4 sized = m * Mat4::scaling(r.size);
+    float distance = 0;
+    if (!visible(sized.transform_point({0, 0.9f, 0}), 1.2f * max_scale(sized), distance)) return;
+    ++stats_.objects;
+    if (blob) {
+        Mesh feet;
+        feet.bounds_min = {-0.3f, 0, -0.25f};
+        feet.bounds_max = {0.3f, 1.8f, 0.25f};
+        add_blob(sized, feet);
+    }
+    std::vector<Mat4> parts = figure_part_matrices(kind, st.pose);
+    for (std::size_t p = 0; p < parts.size() && p < gm->model.mesh.parts.size(); ++p) {
+        const Material* mat = p < r.materials.size() ? &r.materials[p] : &gm->model.materials[p];
+        opaque_.push_back({gm->gpu.get(), p, sized * parts[p], mat, distance, r.cast_shadows});
+    }
+}
+
+void SceneRenderer::add_blob(const Mat4& m, const Mesh& mesh) {
+    static const Material blob = [] {
+        Material b;
+        b.name = "Blob";
+        b.color = {0, 0, 0, 0.55f};
+        b.texture = "blob";
+        b.unlit = true;
+        return b;
+    }();
+    GpuModel* gm = models_.get("plane|blob", frame_, [](Model& out) {
+        return build_model("plane", 0, {1, 1, 1}, World::forest, out);
+    });
+    if (!gm) return;
+    // Flat on the ground under the object, as long and wide as it is.
+    Vec3 size = mesh.bounds_max - mesh.bounds_min;
+    Vec3 fwd = normalized(Vec3{m.at(0, 2), 0, m.at(2, 2)});
+    if (fwd == Vec3{}) fwd = Vec3::forward();
+    float s = max_scale(m);
+    Vec3 centre = m.transform_point(mesh.centre());
+    Mat4 place = Mat4::translation({centre.x, m.at(1, 3) + 0.04f, centre.z}) *
+                 Mat4::rotation(Quat::look_rotation(fwd)) *
+                 Mat4::scaling({std::max(size.x, 0.6f) * 1.3f * s, 1, size.z * 1.1f * s});
+    float distance = 0;
+    if (!visible(place.transform_point({0, 0, 0}), size.z * s, distance)) return;
+    transparent_.push_back({gm->gpu.get(), 0, place, &blob, distance, false});
+}
+
+}  // namespace eng

@@ -1,0 +1,304 @@
+#include "engine/render/scene_renderer.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/runtime.hpp"
+#include "engine/core/services.hpp"
+#include "engine/data/registry.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/gl_api.hpp"
+#include "engine/render/light.hpp"
+#include "engine/render/scene_shaders.hpp"
+#include "engine/render/sky.hpp"
+
+namespace eng {
+
+namespace {
+
+Vec3 rgb3(Color c, float k = 1) { return {c.r * k, c.g * k, c.b * k}; }
+
+// A camera rig (the chase camera, say) is any component registered with float
+// fields "field_of_view" and "far_clip"; read by name, so the engine needs no
+// knowledge of the kit that defines it.
+bool rig_lens(const Component& c, float& fov, float& far_clip) {
+    const TypeInfo* type = Registry::instance().type_of(c);
+    if (!type) return false;
+    const FieldInfo* f = type->field("field_of_view");
+    const FieldInfo* d = type->field("far_clip");
+    if (!f || !d || f->type != "float" || d->type != "float") return false;
+    fov = f->write(c).get<float>();
+    far_clip = d->write(c).get<float>();
+    return true;
+}
+
+Component* find_rig(Runtime& rt) {
+    float a, b;
+    for (Component* c : rt.component_order())
+        if (c->is_active_and_enabled() && !c->destroy_marked() && rig_lens(*c, a, b)) return c;
+    return nullptr;
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer() = default;
+
+SceneRenderer::~SceneRenderer() {
+    models_.clear();
+    if (!gl::loaded()) return;
+    if (empty_vao_) gl::DeleteVertexArrays(1, &empty_vao_);
+    if (shadow_fbo_) gl::DeleteFramebuffers(1, &shadow_fbo_);
+    if (shadow_texture_) gl::DeleteTextures(1, &shadow_texture_);
+}
+
+bool SceneRenderer::init(std::string& error) {
+    if (!lit_.build("lit", shaders::lit_vertex, shaders::lit_fragment, error)) return false;
+    if (!depth_.build("depth", shaders::depth_vertex, shaders::depth_fragment, error)) return false;
+    if (!sky_.build("sky", shaders::sky_vertex, shaders::sky_fragment, error)) return false;
+    gl::GenVertexArrays(1, &empty_vao_);
+    return true;
+}
+
+ViewSetup SceneRenderer::make_view(int width, int height, const QualityEffects& q) {
+    ViewSetup v;
+    float aspect = height > 0 ? float(width) / float(height) : 1.0f;
+    float fov = 60;
+    Quat rot{};
+    Camera* cam = Camera::main();
+    // The camera's own lens, unless a rig on its object says otherwise; a rig
+    // alone is a camera too.
+    Component* rig = nullptr;
+    if (cam) {
+        for (auto& c : cam->game_object().components())
+            if (c.get() != cam && c->enabled() && rig_lens(*c, fov, v.far_clip)) rig = c.get();
+    } else {
+        rig = find_rig(Runtime::current());
+    }
+    if (cam || rig) {
+        warned_no_camera_ = false;
+        v.has_camera = true;
+        const Transform& t = cam ? cam->transform() : rig->transform();
+        v.position = t.position();
+        rot = t.rotation();
+        if (cam && !rig) {
+            fov = cam->fov;
+            v.far_clip = cam->far_clip;
+        }
+        if (rig) rig_lens(*rig, fov, v.far_clip);
+        if (cam) v.near_clip = std::max(cam->near_clip, 0.01f);
+        fov = std::clamp(fov, 1.0f, 179.0f);
+        v.far_clip = std::max(v.far_clip, v.near_clip + 1.0f);
+    } else {
+        if (!warned_no_camera_) Log::warning("no active Camera in the scene; drawing the sky only");
+        warned_no_camera_ = true;
+        v.position = {0, 2, -10};
+    }
+    v.far_clip = std::max(v.far_clip * q.draw_distance, v.near_clip + 1.0f);
+    v.forward = rot * Vec3::forward();
+    v.view = Mat4::view(v.position, rot);
+    v.proj = Mat4::perspective(fov, aspect, v.near_clip, v.far_clip);
+    v.view_proj = v.proj * v.view;
+    return v;
+}
+
+SceneRenderer::Lighting SceneRenderer::make_lighting() {
+    const SkyLook& sky = sky_look(RenderSettings::skybox());
+    Lighting l;
+    if (Light* sun = Light::sun()) {
+        l.to_sun = -sun->transform().forward();
+        l.sun_color = rgb3(sun->color, sun->intensity);
+        l.ambient_sky = rgb3(sun->ambient_color, sun->ambient_intensity);
+        l.shadows = sun->shadows;
+    } else {
+        l.to_sun = normalized(Vec3{0.4f, 0.75f, -0.5f});
+        l.sun_color = {1.0f, 0.96f, 0.88f};
+        l.ambient_sky = rgb3(sky.ambient_sky, 0.6f);
+    }
+    if (l.to_sun == Vec3{}) l.to_sun = Vec3::up();
+    l.ambient_ground = lerp(l.ambient_sky, rgb3(sky.ambient_ground, 0.5f), 0.5f) * 0.8f;
+    return l;
+}
+
+void SceneRenderer::draw(Runtime& rt, int width, int height, const QualityEffects& q) {
+    ++frame_;
+    stats_ = {};
+    world_ = int(world_of_sky(RenderSettings::skybox()));
+    view_ = make_view(width, height, q);
+    frustum_ = Frustum::from(view_.view_proj);
+    draw_distance_ = view_.far_clip;
+    if (view_.has_camera) gather(rt, q);
+    else opaque_.clear(), transparent_.clear();
+
+    Lighting light = make_lighting();
+    bool shadows = q.shadow_map_size > 0 && light.shadows && light.to_sun.y > 0.05f && view_.has_camera;
+    Mat4 shadow_matrix;
+    if (shadows) shadow_matrix = shadow_pass(light, q.shadow_map_size);
+
+    gl::Viewport(0, 0, width, height);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LEQUAL);
+    gl::DepthMask(GL_TRUE);
+    gl::ClearColor(0, 0, 0, 1);
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl::Enable(GL_CULL_FACE);
+    gl::CullFace(GL_BACK);
+    gl::FrontFace(GL_CW);  // the view mirrors z (mat4.cpp)
+    gl::Disable(GL_BLEND);
+
+    // Near to far: a software rasteriser gains most from early depth rejects.
+    std::erase_if(opaque_, [](const Item& i) { return i.distance < 0; });
+    std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) { return a.distance < b.distance; });
+    draw_items(opaque_, light, shadow_matrix, shadows);
+    draw_sky(light);
+
+    std::erase_if(transparent_, [](const Item& i) { return i.distance < 0; });
+    std::sort(transparent_.begin(), transparent_.end(),
+              [](const Item& a, const Item& b) { return a.distance > b.distance; });
+    gl::Enable(GL_BLEND);
+    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl::DepthMask(GL_FALSE);
+    draw_items(transparent_, light, shadow_matrix, shadows);
+    gl::DepthMask(GL_TRUE);
+    gl::Disable(GL_BLEND);
+    gl::Disable(GL_CULL_FACE);
+
+    models_.evict_older_than(frame_, 600);
+    for (auto it = figures_.begin(); it != figures_.end();)
+        it = frame_ - it->second.frame > 600 ? figures_.erase(it) : std::next(it);
+}
+
+Mat4 SceneRenderer::shadow_pass(const Lighting& light, int size) {
+    GLint previous = 0;
+    gl::GetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    if (size != shadow_size_) {
+        if (shadow_fbo_) gl::DeleteFramebuffers(1, &shadow_fbo_);
+        if (shadow_texture_) gl::DeleteTextures(1, &shadow_texture_);
+        gl::GenTextures(1, &shadow_texture_);
+        gl::BindTexture(GL_TEXTURE_2D, shadow_texture_);
+        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        gl::GenFramebuffers(1, &shadow_fbo_);
+        gl::BindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+        gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_texture_, 0);
+        GLenum none = GL_NONE;
+        gl::DrawBuffers(1, &none);
+        gl::ReadBuffer(GL_NONE);
+        shadow_size_ = size;
+    }
+    // A box of the world around the part of the view nearest the eye.
+    const float radius = 40;
+    Vec3 centre = view_.position + normalized(Vec3{view_.forward.x, 0, view_.forward.z}) * (radius * 0.7f);
+    Vec3 up = std::fabs(light.to_sun.y) > 0.95f ? Vec3::forward() : Vec3::up();
+    Quat rot = Quat::look_rotation(-light.to_sun, up);
+    Mat4 view = Mat4::view({0, 0, 0}, rot);
+    // Snap the centre to whole texels so shadows do not crawl as the camera moves.
+    Vec3 c = view.transform_point(centre);
+    float texel = 2 * radius / float(size);
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    Mat4 proj = Mat4::orthographic(c.x - radius, c.x + radius, c.y - radius, c.y + radius, -c.z - 150, -c.z + 150);
+    Mat4 light_vp = proj * view;
+
+    gl::BindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+    gl::Viewport(0, 0, size, size);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthMask(GL_TRUE);
+    gl::Clear(GL_DEPTH_BUFFER_BIT);
+    gl::Disable(GL_CULL_FACE);
+    gl::Enable(GL_POLYGON_OFFSET_FILL);
+    gl::PolygonOffset(1.5f, 3.0f);
+    depth_.use();
+    depth_.set("u_view_proj", light_vp);
+    Frustum box = Frustum::from(light_vp);
+    for (const Item& i : opaque_) {
+        if (!i.caster) continue;
+        if (!box.sphere_visible(i.model.transform_point({0, 0, 0}), 6)) continue;
+        depth_.set("u_model", i.model);
+        i.mesh->draw_part(i.part);
+    }
+    gl::Disable(GL_POLYGON_OFFSET_FILL);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    // Clip space to texture space happens in the shader.
+    return light_vp;
+}
+
+void SceneRenderer::draw_items(std::vector<Item>& items, const Lighting& light, const Mat4& shadow_matrix,
+                               bool shadows) {
+    if (items.empty()) return;
+    lit_.use();
+    lit_.set("u_view_proj", view_.view_proj);
+    lit_.set("u_shadow_matrix", shadow_matrix);
+    lit_.set("u_shadows", shadows ? 1 : 0);
+    lit_.set("u_shadow_texel", shadow_size_ > 0 ? 1.0f / float(shadow_size_) : 0.0f);
+    lit_.set("u_to_sun", light.to_sun);
+    lit_.set("u_sun_color", light.sun_color);
+    lit_.set("u_ambient_sky", light.ambient_sky);
+    lit_.set("u_ambient_ground", light.ambient_ground);
+    Color fog = RenderSettings::fog_color();
+    lit_.set("u_fog_color", Vec3{fog.r, fog.g, fog.b});
+    lit_.set("u_fog_range", view_.far_clip * 0.3f, view_.far_clip * 0.98f);
+    lit_.set("u_camera", view_.position);
+    lit_.set("u_texture", 0);
+    lit_.set("u_shadow_map", 1);
+    gl::ActiveTexture(GL_TEXTURE1);
+    gl::BindTexture(GL_TEXTURE_2D, shadows ? shadow_texture_ : 0);
+    gl::ActiveTexture(GL_TEXTURE0);
+    unsigned bound = ~0u;
+    bool mirrored = false;
+    for (const Item& i : items) {
+        // A negative scale turns the triangles over; keep them facing out.
+        const Mat4& m = i.model;
+        float det = m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
+                    m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
+                    m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
+        if ((det < 0) != mirrored) gl::FrontFace((mirrored = det < 0) ? GL_CCW : GL_CW);
+        const Material& mat = *i.material;
+        unsigned tex = mat.texture.empty() ? 0 : textures_.get(mat.texture);
+        if (!tex) tex = textures_.white();
+        if (tex != bound) gl::BindTexture(GL_TEXTURE_2D, bound = tex);
+        lit_.set("u_model", i.model);
+        lit_.set_mat3("u_normal_matrix", i.model.normal_matrix().data());
+        lit_.set("u_tint", mat.color);
+        lit_.set("u_unlit", mat.unlit ? 1 : 0);
+        lit_.set("u_uv_transform", mat.texture_scale.x, mat.texture_scale.y, mat.texture_offset.x, mat.texture_offset.y);
+        i.mesh->draw_part(i.part);
+        ++stats_.draw_calls;
+        stats_.triangles += i.mesh->part_vertices(i.part) / 3;
+    }
+    if (mirrored) gl::FrontFace(GL_CW);
+}
+
+void SceneRenderer::draw_sky(const Lighting& light) {
+    const SkyLook& sky = sky_look(RenderSettings::skybox());
+    Mat4 rot_view = view_.view;
+    rot_view.at(0, 3) = rot_view.at(1, 3) = rot_view.at(2, 3) = 0;
+    Mat4 inv = (view_.proj * rot_view).inverse();
+    Color fog = RenderSettings::fog_color();
+    sky_.use();
+    sky_.set("u_inv_view_proj", inv);
+    sky_.set("u_zenith", rgb3(sky.zenith));
+    sky_.set("u_horizon", rgb3(sky.horizon));
+    sky_.set("u_fog_color", Vec3{fog.r, fog.g, fog.b});
+    sky_.set("u_to_sun", light.to_sun);
+    sky_.set("u_sun_glow", rgb3(sky.sun_glow));
+    sky_.set("u_cloud", rgb3(sky.cloud));
+    sky_.set("u_cloud_cover", sky.cloud_cover);
+    sky_.set("u_haze", sky.haze);
+    sky_.set("u_time", float(Time::time()));
+    gl::DepthMask(GL_FALSE);
+    gl::Disable(GL_CULL_FACE);
+    gl::BindVertexArray(empty_vao_);
+    gl::DrawArrays(GL_TRIANGLES, 0, 3);
+    gl::Enable(GL_CULL_FACE);
+    gl::DepthMask(GL_TRUE);
+    ++stats_.draw_calls;
+}
+
+}  // namespace eng

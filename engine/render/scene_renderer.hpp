@@ -1,0 +1,101 @@
+#pragma once
+// The 3D pass: sky, sun, ambient light and fog of the world, every visible
+// MeshRenderer, RoadMesh and Terrain of the loaded scenes, seen by the main
+// camera, with the quality level's draw distance, prop density and shadows.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/figure.hpp"
+#include "engine/render/gpu_mesh.hpp"
+#include "engine/render/mat4.hpp"
+#include "engine/render/quality.hpp"
+#include "engine/render/shader.hpp"
+
+namespace eng {
+
+class Runtime;
+class GameObject;
+class MeshRenderer;
+
+struct RenderStats {
+    int draw_calls = 0;
+    int objects = 0;
+    std::size_t triangles = 0;
+};
+
+// Where the eye is and what it sees, worked out once per frame.
+struct ViewSetup {
+    Mat4 view, proj, view_proj;
+    Vec3 position, forward;
+    float near_clip = 0.3f, far_clip = 1000;
+    bool has_camera = false;
+};
+
+class SceneRenderer {
+public:
+    SceneRenderer();
+    ~SceneRenderer();
+    bool init(std::string& error);
+
+    // Draws into the bound framebuffer (width x height pixels).
+    void draw(Runtime& rt, int width, int height, const QualityEffects& quality);
+    const RenderStats& stats() const { return stats_; }
+    const ViewSetup& view() const { return view_; }
+
+private:
+    struct Item {
+        const GpuMesh* mesh;
+        std::size_t part;
+        Mat4 model;
+        const Material* material;
+        float distance;
+        bool caster;
+    };
+    struct FigureState {
+        FigurePose pose;
+        std::int64_t frame = 0;
+    };
+    struct Lighting {
+        Vec3 to_sun;
+        Vec3 sun_color, ambient_sky, ambient_ground;
+        bool shadows = true;
+    };
+
+    ViewSetup make_view(int width, int height, const QualityEffects& q);
+    Lighting make_lighting();
+    void gather(Runtime& rt, const QualityEffects& q);
+    void walk(GameObject& object, const Mat4& parent, const QualityEffects& q);
+    void add_model(GpuModel& model, const Mat4& m, const std::vector<Material>* overrides, bool caster,
+                   float cull_scale);
+    void add_mesh_renderer(MeshRenderer& r, const Mat4& m, const QualityEffects& q);
+    void add_figure(MeshRenderer& r, const Mat4& m, bool blob);
+    void add_blob(const Mat4& m, const Mesh& mesh);
+    // Material lists made for this frame only (kept until the next one).
+    const std::vector<Material>& frame_list(std::vector<Material> list);
+    Mat4 shadow_pass(const Lighting& light, int size);
+    void draw_items(std::vector<Item>& items, const Lighting& light, const Mat4& shadow_matrix, bool shadows);
+    void draw_sky(const Lighting& light);
+    bool visible(Vec3 centre, float radius, float& distance) const;
+
+    Shader lit_, depth_, sky_;
+    ModelCache models_;
+    TextureCache textures_;
+    unsigned empty_vao_ = 0;
+    unsigned shadow_fbo_ = 0, shadow_texture_ = 0;
+    int shadow_size_ = 0;
+    std::unordered_map<const MeshRenderer*, FigureState> figures_;
+    std::vector<Item> opaque_, transparent_;
+    std::vector<std::unique_ptr<std::vector<Material>>> frame_materials_;
+    ViewSetup view_;
+    Frustum frustum_;
+    float draw_distance_ = 1000;
+    int world_ = 0;
+    std::int64_t frame_ = 0;
+    RenderStats stats_;
+    bool warned_no_camera_ = false;
+};
+
+}  // namespace eng

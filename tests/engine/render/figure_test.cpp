@@ -1,0 +1,76 @@
+// Poses of the rider and the civilians from their animator parameters.
+#include <gtest/gtest.h>
+
+#include "engine/anim/animator.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/runtime.hpp"
+#include "engine/render/figure.hpp"
+
+TEST(Figure, RiderStateFollowsTheParametersWithHeldPosesFirst) {
+    struct Case {
+        std::vector<std::pair<const char*, bool>> bools;
+        std::vector<std::pair<const char*, int>> ints;
+        const char* state;
+    } cases[] = {
+        {{}, {}, "idle"},
+        {{{"Start", true}}, {}, "ride"},
+        {{{"Start", true}, {"Run", true}}, {}, "run"},
+        {{{"Run", true}, {"LeftCheck", true}}, {}, "left"},
+        {{{"Run", true}, {"RightCheck", true}}, {}, "right"},
+        {{{"back", true}, {"LeftCheck", true}}, {}, "back"},
+        {{{"win", true}, {"Run", true}}, {{"winindex", 3}}, "win3"},
+        {{{"win", true}}, {{"winindex", 2}}, "win2"},
+        {{{"win", true}}, {}, "win1"},
+        {{{"stunt", true}, {"win", true}}, {{"stuntIndex", 2}}, "stunt2"},
+        {{{"stunt", true}}, {{"stuntIndex", 1}}, "stunt1"},
+        {{{"Crash", true}, {"stunt", true}, {"Run", true}}, {}, "crash"},
+    };
+    eng::Runtime rt;
+    for (const Case& c : cases) {
+        auto* a = eng::GameObject::create("Rider")->add_component<eng::Animator>();
+        for (auto& [name, v] : c.bools) a->set_bool(name, v);
+        for (auto& [name, v] : c.ints) a->set_integer(name, v);
+        EXPECT_STREQ(eng::rider_state(a), c.state);
+    }
+    EXPECT_STREQ(eng::rider_state(nullptr), "idle");
+}
+
+TEST(Figure, PosesDifferWhereTheyShould) {
+    eng::Runtime rt;
+    auto* a = eng::GameObject::create("Rider")->add_component<eng::Animator>();
+    auto hips_roll = [&] { return eng::rider_pose(a, 0).angles[eng::joint_hips].z; };
+    a->set_bool("Start", true);
+    float straight = hips_roll();
+    a->set_bool("LeftCheck", true);
+    float left = hips_roll();
+    a->set_bool("LeftCheck", false);
+    a->set_bool("RightCheck", true);
+    float right = hips_roll();
+    EXPECT_EQ(straight, 0);
+    EXPECT_GT(left, 0);
+    EXPECT_LT(right, 0);
+
+    auto* fan = eng::GameObject::create("Fan")->add_component<eng::Animator>();
+    eng::FigurePose calm = eng::civilian_pose(fan, 1.0, 0);
+    fan->set_bool("cheering", true);
+    eng::FigurePose cheer = eng::civilian_pose(fan, 1.0, 0);
+    EXPECT_LT(cheer.angles[eng::joint_upper_arm_l].x, calm.angles[eng::joint_upper_arm_l].x - 90) << "arms up";
+    EXPECT_NE(eng::civilian_pose(fan, 1.1, 0).angles[eng::joint_upper_arm_l].z, cheer.angles[eng::joint_upper_arm_l].z)
+        << "waving moves";
+}
+
+TEST(Figure, ArmsHangFromTheShouldersInTheRestPose) {
+    eng::FigurePose rest;
+    std::vector<eng::Mat4> parts = eng::figure_part_matrices(eng::FigureKind::civilian, rest);
+    eng::Model m = eng::figure_model(eng::FigureKind::civilian, 0);
+    float top = -1e9f, bottom = 1e9f;
+    for (std::size_t p = 0; p < parts.size(); ++p)
+        for (std::uint32_t i = 0; i < m.mesh.parts[p].count; ++i) {
+            eng::Vec3 v = parts[p].transform_point(m.mesh.vertices[m.mesh.parts[p].first + i].position);
+            top = std::max(top, v.y);
+            bottom = std::min(bottom, v.y);
+        }
+    EXPECT_NEAR(bottom, 0, 0.06) << "feet on the ground";
+    EXPECT_GT(top, 1.6f);
+    EXPECT_LT(top, 1.95f);
+}
