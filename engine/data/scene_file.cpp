@@ -109,9 +109,16 @@ private:
             ctx.base = base;
             ctx.pending = &pending_;
             ctx.where = file_ + ": object '" + path + "': field '" + type.name + "." + key + "'";
+            // A prefab override reads the field again: references queued by the first
+            // read point into storage the new value replaces, so they must not land.
+            auto& queued = queued_[{&c, key}];
+            for (std::size_t i : queued) pending_[i].assign = nullptr;
+            queued.clear();
+            std::size_t before = pending_.size();
             std::string e;
             if (!f->read(c, value, ctx, e))
                 return fail(error, path, "field '" + type.name + "." + key + "': " + e);
+            for (std::size_t i = before; i < pending_.size(); ++i) queued.push_back(i);
         }
         return true;
     }
@@ -267,6 +274,7 @@ private:
 
     bool resolve(std::string& error) {
         for (auto& p : pending_) {
+            if (!p.assign) continue;  // replaced by an override
             GameObject* target = lookup(p.path, p.base);
             if (!target) {
                 error = p.where + ": no object at path '" + p.path + "'";
@@ -283,6 +291,7 @@ private:
 
     std::string file_;
     std::vector<PendingRef> pending_;
+    std::map<std::pair<const Component*, std::string>, std::vector<std::size_t>> queued_;  // per field read
     std::vector<std::string> stack_;
     std::map<std::string, Json> cache_;
     std::vector<std::unique_ptr<GameObject>> roots_;

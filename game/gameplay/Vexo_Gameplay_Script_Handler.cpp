@@ -1,0 +1,316 @@
+#include "game/gameplay/Vexo_Gameplay_Script_Handler.hpp"
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/services.hpp"
+#include "engine/core/time.hpp"
+#include "engine/data/registry.hpp"
+#include "game/audio/Vexo_Sound_Manager_Script.hpp"
+#include "game/game_state/stored_keys.hpp"
+#include "game/gameplay/Vexo_Level_View_Model_Handler.hpp"
+#include "game/gameplay/Vexo_Time_Script.hpp"
+#include "game/gameplay/wiring.hpp"
+#include "kits/tween/tween.hpp"
+#include "kits/vehicle/vehicle_controller.hpp"
+
+using Self = Vexo_Gameplay_Script_Handler;
+
+REG_STATIC(Vexo_Gameplay_Script_Handler, gsh);
+
+ENG_REGISTER(Vexo_Gameplay_Script_Handler) {
+    REG_FIELD(Player);
+    REG_FIELD(selectedLevel_Prefs);
+    REG_FIELD(healthFiller);
+    REG_FIELD(player_DistanceFiller);
+    REG_FIELD(enemy_DistanceFiller);
+    REG_FIELD(rccCamera);
+    REG_FIELD(RewardedVideoDialogue);
+    REG_FIELD(RewardedVideoDialogue_timeover);
+    REG_FIELD(timeBar);
+    REG_FIELD(isRemoveDamage);
+    REG_FIELD(isDoubleTime);
+    REG_FIELD(hit_hurdle);
+    REG_FIELD(rank_first);
+    REG_FIELD(beat_player);
+    REG_FIELD(timeoverToFail);
+    REG_FIELD(secondposToFail);
+    REG_FIELD(isRewardedVideo_hit);
+    REG_FIELD(isRewardedVideo_timeover);
+    REG_FIELD(level_complete_or_fail_event);
+    REG_FIELD(totalLevels);
+    REG_FIELD(bikeAnimController);
+    REG_FIELD(showingPrimaryObjectives);
+    REG_FIELD(level_complete_test);
+    REG_FIELD(level_fail_test);
+    REG_FIELD(xp);
+    REG_FIELD(displayAdsOnce);
+    REG_FIELD(isDamage_Reward);
+    REG_FIELD(isTime_Reward);
+    REG_FIELD(idDoubleXP_Reward);
+    REG_FIELD(totalLevels_Parent);
+    REG_FIELD(VehicleNo);
+    REG_FIELD(timeAllow);
+    REG_FIELD(tsspawner);
+    REG_FIELD(gp_1);
+    REG_FIELD(gp_2);
+    REG_FIELD(gp_3);
+    REG_FIELD(engineButton);
+    REG_FIELD(countDown);
+    REG_FIELD(screenFadeInOut);
+    REG_FIELD(loadingScreenObject);
+    REG_FIELD(RccCanvas);
+    REG_FIELD(rccControls);
+    REG_FIELD(steeringButton);
+    REG_FIELD(tiltButton);
+    REG_FIELD(arrowButton);
+    REG_FIELD(forestSkybox);
+    REG_FIELD(desertSkybox);
+    REG_FIELD(snowSkybox);
+    REG_FIELD(forestlight);
+    REG_FIELD(desertlight);
+    REG_FIELD(snowlight);
+    REG_FIELD(fogcolor_forest);
+    REG_FIELD(fogcolor_desert);
+    REG_FIELD(fogcolor_snow);
+    REG_FIELD(objective_dailoug);
+    REG_FIELD(objectives);
+    REG_FIELD(pause_dailoug);
+    REG_FIELD(level_fail);
+    REG_FIELD(hitReason);
+    REG_FIELD(timeoverReason);
+    REG_FIELD(secondReason);
+    REG_FIELD(level_complete_canvas);
+    REG_FIELD(primary_Canvas);
+    REG_FIELD(rank_first_image);
+    REG_FIELD(rank_second_image);
+    REG_FIELD(stars);
+    REG_FIELD(watchVideo_reward_doublexp);
+    REG_FIELD(Xptext);
+    REG_FIELD(rate_us_dialoug);
+    REG_FIELD(timerFiller_sprite);
+
+    REG_METHOD(loadNextLevel);
+    REG_METHOD(loadScreenDisplay);
+    REG_METHOD(counting);
+    REG_METHOD(StartEngine);
+    REG_METHOD(ForestScene);
+    REG_METHOD(DesertScene);
+    REG_METHOD(SnowScene);
+    REG_METHOD(returnCurrentLevelViewModel);
+    REG_METHOD(RccControlsActive);
+    REG_METHOD(RccControlsDeActive);
+    REG_METHOD(ArrowsControlsActive);
+    REG_METHOD(TiltControlsActive);
+    REG_METHOD(SteeringControlsActive);
+    REG_METHOD(ChangeCameraButton);
+    REG_METHOD(ResetCarButton);
+    REG_METHOD(TurnLeft);
+    REG_METHOD(TurnRight);
+    REG_METHOD(TurnUp);
+    REG_METHOD(TurnBack);
+    REG_METHOD(hide_all_game_play_buttons);
+    REG_METHOD(show_all_game_play_buttons);
+    // Overloaded: the primary objective under its own name, a secondary one by index under "_int".
+    r.method("initializeObjective_Text", static_cast<void (Self::*)()>(&Self::initializeObjective_Text));
+    r.method("initializeObjective_Text_int", static_cast<void (Self::*)(int)>(&Self::initializeObjective_Text));
+    REG_METHOD(showPrimaryObjectives);
+    REG_METHOD(showSecondaryObjectives);
+    REG_METHOD(Ok_dailoug_pressed);
+    REG_METHOD(disable_game_play_buttons_on_start);
+    REG_METHOD(level_complete_dailoug);
+    REG_METHOD(level_complete_dailoug_Multiple);
+    REG_METHOD(level_fail_dailoug);
+    REG_METHOD(StarsCalculation);
+    REG_METHOD(XpCalculate);
+    REG_METHOD(XpCalculateAnim);
+    REG_METHOD(delayedTimeScaler_CompleteFail);
+    REG_METHOD(showAds);
+    REG_METHOD(winanimationCall);
+    REG_METHOD(StuntanimationCall);
+    REG_METHOD(pause_game_play);
+}
+
+namespace {
+constexpr const char* self_name = "Vexo_Gameplay_Script_Handler";
+Vexo_Sound_Manager_Script* sound() { return Vexo_Sound_Manager_Script::get(); }
+eng::VehicleController* controller_of(const eng::Ref<eng::GameObject>& vehicle) {
+    return vehicle ? vehicle->get_component<eng::VehicleController>() : nullptr;
+}
+}  // namespace
+
+// ---- creation ----
+
+void Self::awake() {
+    gsh = this;
+    adapt_quality();
+    choose_level();
+    loadScreenDisplay();
+    choose_vehicle();
+    if (auto* sm = sound()) sm->playMusic_Sound(sm->gpSound_2);
+    eng::Log::info("Hide Banner and Log Screen Event Call Sent");
+    eng::Time::set_time_scale(1);
+    isRemoveDamage = stored::remove_damage();
+    isDoubleTime = stored::double_time();
+    set_up_mode();
+    switch (stored::season()) {
+        case 0: ForestScene(); break;
+        case 1: DesertScene(); break;
+        case 2: SnowScene(); break;
+        default: eng::Log::warning(std::string(self_name) + ": unknown world " + std::to_string(stored::season()) +
+                                   "; scenery left as it is");
+    }
+    if (isRemoveDamage) set_panel(healthFiller, false, "healthFiller");
+}
+
+void Self::adapt_quality() {
+    if (eng::SystemInfo::system_memory_size() > low_memory_mb) return;
+    eng::QualitySettings::set_quality_level(1, true);
+    eng::QualitySettings::set_vsync_count(0);
+    eng::QualitySettings::set_anti_aliasing(0);
+}
+
+void Self::choose_level() {
+    gameplay::set_active(totalLevels_Parent, true, self_name, "totalLevels_Parent");
+    selectedLevel_Prefs = stored::selected_level();
+    totalLevels.clear();
+    if (totalLevels_Parent)
+        for (auto& child : totalLevels_Parent->children()) totalLevels.emplace_back(child.get());
+    // The opponent race always runs on one of its two race levels.
+    if (stored::mode() != 0) selectedLevel_Prefs = eng::Random::range(0, 2) == 0 ? 10 : 11;
+    const int count = int(totalLevels.size());
+    if (selectedLevel_Prefs < 1 || selectedLevel_Prefs >= count) {
+        // Child 0 is never a level; level 1 is the one every player can ride.
+        eng::Log::error(std::string(self_name) + ": no level object for level " +
+                        std::to_string(selectedLevel_Prefs) + " (" + std::to_string(count) + " children); " +
+                        (count > 1 ? "playing level 1" : "the scene has no level to play"));
+        selectedLevel_Prefs = 1;
+    }
+    if (selectedLevel_Prefs < count) loadNextLevel(selectedLevel_Prefs);
+}
+
+void Self::choose_vehicle() {
+    const int n = int(VehicleNo.size());
+    int index = Game_Constant_Script::vehicle_no;
+    if (index < 0 || index >= n) {
+        eng::Log::error(std::string(self_name) + ": no vehicle " + std::to_string(index) + " in VehicleNo (" +
+                        std::to_string(n) + " vehicles); using vehicle 0");
+        index = 0;
+    }
+    Player = index < n ? VehicleNo[index] : eng::Ref<eng::GameObject>();
+    if (!Player) gameplay::missing(self_name, "VehicleNo");
+}
+
+void Self::set_panel(const eng::Ref<eng::Image>& filler, bool active, const char* field) {
+    eng::GameObject* panel = filler ? filler->game_object().parent() : nullptr;
+    if (!panel) return gameplay::missing(self_name, field);
+    panel->set_active(active);
+}
+
+void Self::set_up_mode() {
+    const bool opponent_race = stored::mode() != 0;
+    const int cars = opponent_race ? 3 : 7;
+    set_panel(player_DistanceFiller, opponent_race, "player_DistanceFiller");
+    set_panel(healthFiller, true, "healthFiller");
+    if (tsspawner) tsspawner->set_car_count(cars);
+    else gameplay::missing(self_name, "tsspawner");
+    if (opponent_race) return;
+    gameplay::set_active(timeBar, true, self_name, "timeBar");
+    if (Vexo_Time_Script* timer = level_timer())
+        timer->TimerVal = float(level_allowance()) * (isDoubleTime ? 2.0f : 1.0f);
+}
+
+int Self::level_allowance() const {
+    const int index = selectedLevel_Prefs - 1;
+    if (index >= 0 && index < int(timeAllow.size())) return timeAllow[index];
+    eng::Log::error(std::string(self_name) + ": timeAllow has no entry for level " +
+                    std::to_string(selectedLevel_Prefs) + "; allowing " + std::to_string(fallback_allowance) + " s");
+    return fallback_allowance;
+}
+
+Vexo_Time_Script* Self::level_timer() const {
+    eng::GameObject* first = timeBar ? timeBar->child(0) : nullptr;
+    Vexo_Time_Script* timer = first ? first->get_component<Vexo_Time_Script>() : nullptr;
+    if (!timer) eng::Log::warning(std::string(self_name) + ": no Vexo_Time_Script on the first child of timeBar");
+    return timer;
+}
+
+void Self::loadNextLevel(int levelNumber) {
+    if (levelNumber < 0 || levelNumber >= int(totalLevels.size()) || !totalLevels[levelNumber]) {
+        eng::Log::warning(std::string(self_name) + ": no level object " + std::to_string(levelNumber));
+        return;
+    }
+    totalLevels[levelNumber]->set_active(true);
+}
+
+Vexo_Level_View_Model_Handler* Self::returnCurrentLevelViewModel() {
+    const int n = selectedLevel_Prefs;
+    if (n < 0 || n >= int(totalLevels.size()) || !totalLevels[n]) return nullptr;
+    auto* vm = totalLevels[n]->get_component<Vexo_Level_View_Model_Handler>();
+    if (!vm) eng::Log::warning(totalLevels[n]->path() + ": the level object has no Vexo_Level_View_Model_Handler");
+    return vm;
+}
+
+// ---- scenery ----
+
+void Self::switch_scenery(int world, const std::string& skybox, const eng::Ref<eng::Light>& light, eng::Color fog) {
+    Game_Constant_Script::area = world;
+    eng::RenderSettings::set_skybox(skybox);
+    if (light) {
+        light->game_object().set_active(true);
+        eng::RenderSettings::set_sun(light->game_object().path());
+    } else {
+        gameplay::missing(self_name, "the world's light");
+    }
+    eng::RenderSettings::set_fog_color(fog);
+}
+
+void Self::ForestScene() { switch_scenery(0, forestSkybox, forestlight, fogcolor_forest); }
+void Self::DesertScene() { switch_scenery(1, desertSkybox, desertlight, fogcolor_desert); }
+void Self::SnowScene() { switch_scenery(2, snowSkybox, snowlight, fogcolor_snow); }
+
+// ---- loading screen, countdown, engine start ----
+
+void Self::loadScreenDisplay() { start_routine(loadScreenDisplay_steps(this)); }
+void Self::counting() { start_routine(counting_steps(this)); }
+
+eng::Routine Self::loadScreenDisplay_steps(Self* self) {
+    gameplay::set_active(self->loadingScreenObject, true, self_name, "loadingScreenObject");
+    co_await eng::seconds(0.1);
+    gameplay::set_active(self->loadingScreenObject, false, self_name, "loadingScreenObject");
+    Vexo_Level_View_Model_Handler* vm = self->returnCurrentLevelViewModel();
+    if (vm && vm->containsCutScene) self->start_routine(Vexo_Level_View_Model_Handler::cutSceneInitilized_steps(self));
+    else self->counting();
+}
+
+eng::Routine Self::counting_steps(Self* self) {
+    if (auto* sm = sound()) sm->CountDownEffect();
+    eng::Image* fade = self->screenFadeInOut ? self->screenFadeInOut->get_component<eng::Image>() : nullptr;
+    if (fade) eng::Tween::fade(*fade, 0, 1);
+    else gameplay::missing(self_name, "screenFadeInOut (an Image)");
+    co_await eng::seconds(1);
+    gameplay::set_active(self->screenFadeInOut, false, self_name, "screenFadeInOut");
+    gameplay::set_active(self->countDown, true, self_name, "countDown");
+    eng::GameObject* digits = self->countDown.get();
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0 && digits && digits->child(i - 1)) digits->child(i - 1)->set_active(false);
+        if (digits && digits->child(i)) digits->child(i)->set_active(true);
+        co_await eng::seconds(1);
+        digits = self->countDown.get();
+    }
+    if (digits && digits->child(2)) digits->child(2)->set_active(false);
+    gameplay::set_active(self->countDown, false, self_name, "countDown");
+    self->StartEngine();
+}
+
+void Self::StartEngine() {
+    if (auto* vc = controller_of(Player)) vc->set_can_drive(true);
+    else eng::Log::warning(std::string(self_name) + ": StartEngine without a player VehicleController");
+    bikeAnimController = Player ? Player->get_component_in_children<CharacterControllerBikeScript>(true) : nullptr;
+    if (bikeAnimController) bikeAnimController->StartEngine();
+    else eng::Log::warning(std::string(self_name) + ": the player vehicle has no CharacterControllerBikeScript");
+    if (auto* sm = sound()) sm->RaceStartSoundEffect();
+    gameplay::set_active(engineButton, false, self_name, "engineButton");
+    RccControlsActive();
+    Vexo_Level_View_Model_Handler* vm = returnCurrentLevelViewModel();
+    if (auto* vc = vm ? controller_of(vm->opponentPlayer) : nullptr) vc->set_can_drive(true);
+    else eng::Log::warning(std::string(self_name) + ": StartEngine finds no opponent VehicleController");
+}

@@ -1,0 +1,45 @@
+#include "game/gameplay/stuntcontrollerScriptPlayer.hpp"
+
+#include <array>
+#include <string_view>
+
+#include "engine/core/game_object.hpp"
+#include "engine/data/registry.hpp"
+#include "engine/physics/collider.hpp"
+#include "game/gameplay/wiring.hpp"
+
+ENG_REGISTER(stuntcontrollerScriptPlayer) {
+    REG_FIELD(CCBS);
+    REG_FIELD(ASSS);
+    REG_FIELD(closeCall);
+    REG_METHOD(StuntEnd);
+}
+
+namespace {
+constexpr const char* self_name = "stuntcontrollerScriptPlayer";
+// The traffic models' body objects, as the traffic kit names them.
+constexpr std::array<std::string_view, 5> traffic_bodies{"TRAFFIC_002 Body", "TRAFFIC_001 Body", "TRAFFIC_003 Body",
+                                                        "Transport_Truck_01", "AMBULANCE Body"};
+}  // namespace
+
+void stuntcontrollerScriptPlayer::play_close_call() {
+    if (!ASSS) return gameplay::missing(self_name, "ASSS");
+    if (closeCall.empty()) return gameplay::missing(self_name, "closeCall");
+    ASSS->play_one_shot(closeCall);
+}
+
+void stuntcontrollerScriptPlayer::on_trigger_enter(eng::Collider& other) {
+    const eng::GameObject& o = other.game_object();
+    for (std::string_view name : traffic_bodies)
+        if (o.name() == name) {
+            play_close_call();
+            break;
+        }
+    // Checked on its own: an obstacle that also has a traffic name sounds twice.
+    if (o.compare_tag("hurdle")) play_close_call();
+}
+
+void stuntcontrollerScriptPlayer::StuntEnd() {
+    if (!CCBS) return gameplay::missing(self_name, "CCBS");
+    CCBS->Stopstunt();
+}
