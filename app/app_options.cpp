@@ -28,6 +28,11 @@ Options:
                       scene, for scripts that only touch the stored state
   --ads fill|nofill|close-early
                       what the simulated advertising service does (default fill)
+  --level N           play level N (stored as the menu's choice)
+  --mode 0|1          0 time race, 1 opponent race
+  --world forest|desert|snow
+  --difficulty 0|1|2  the opponent: easy, normal, expert
+  --bike 0-5          the bike, in the garage's order
   --size WxH          windowed: the window size (default 1280x720)
   --fullscreen        windowed: start in fullscreen (F11 toggles)
   --help              this text
@@ -119,6 +124,19 @@ bool parse_options(int argc, char** argv, AppOptions& o, bool& help, std::string
             else if (a == "--memory-mb") o.memory_mb = int(n);
             else if (n < 1 || n > 1000) return error = "--fps takes 1 to 1000", false;
             else o.fps = int(n);
+        } else if (a == "--level" || a == "--mode" || a == "--difficulty" || a == "--bike") {
+            if (!value(v)) return false;
+            if (!parse_int(v, n) || n < 0 || n > 1000) return error = std::string(a) + " takes a whole number", false;
+            if (a == "--level") o.level = int(n);
+            else if (a == "--mode") o.mode = int(n);
+            else if (a == "--difficulty") o.difficulty = int(n);
+            else o.bike = int(n);
+        } else if (a == "--world") {
+            if (!value(v)) return false;
+            if (v == "forest" || v == "0") o.world = 0;
+            else if (v == "desert" || v == "1") o.world = 1;
+            else if (v == "snow" || v == "2") o.world = 2;
+            else return error = "--world takes forest, desert or snow", false;
         } else if (a == "--size") {
             if (!value(v)) return false;
             auto x = v.find('x');

@@ -16,6 +16,9 @@ struct AppOptions {
     int fps = 60;                       // headless: fixed frame rate
     std::string scene;                  // name, build index, or "none"; empty: build index 0
     std::string ads = "fill";           // simulated advertising service: fill|nofill|close-early
+    // The menu's choices, written to the stored state before the first scene
+    // (the way to pick a race until the menu scene exists).
+    std::optional<int> level, mode, world, bike, difficulty;
     int width = 1280, height = 720;     // windowed
     bool fullscreen = false;
 };

@@ -6,6 +6,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/data/scene_file.hpp"
+#include "game/game_state/Game_Constant_Script.hpp"
 
 namespace app {
 
@@ -66,6 +67,13 @@ GameSession::GameSession(const AppOptions& options, eng::HostServices* host) : o
     store_ = std::make_unique<eng::Store>(so);
     eng::Store::set_current(store_.get());
     runtime_->add_scene_change_hook([store = store_.get()] { store->make_durable(); });
+
+    // Choices from the command line, written as the menu writes them.
+    if (options.level) store_->set_int(Game_Constant_Script::currentLevelpref, *options.level);
+    if (options.mode) store_->set_int(Game_Constant_Script::ModePref, *options.mode);
+    if (options.world) store_->set_int(Game_Constant_Script::Season, *options.world);
+    if (options.difficulty) store_->set_int(Game_Constant_Script::Deficulti, *options.difficulty);
+    if (options.bike) Game_Constant_Script::vehicle_no = *options.bike;
 }
 
 GameSession::~GameSession() {
