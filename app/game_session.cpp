@@ -7,6 +7,7 @@
 #include "engine/core/log.hpp"
 #include "engine/data/scene_file.hpp"
 #include "game/game_state/Game_Constant_Script.hpp"
+#include "kits/ads/ads_client.hpp"
 
 namespace app {
 
@@ -67,6 +68,8 @@ GameSession::GameSession(const AppOptions& options, eng::HostServices* host) : o
     store_ = std::make_unique<eng::Store>(so);
     eng::Store::set_current(store_.get());
     runtime_->add_scene_change_hook([store = store_.get()] { store->make_durable(); });
+
+    eng::AdsClient::get().set_fill(options.ads);
 
     // Choices from the command line, written as the menu writes them.
     if (options.level) store_->set_int(Game_Constant_Script::currentLevelpref, *options.level);

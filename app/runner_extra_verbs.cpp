@@ -8,6 +8,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/data/registry.hpp"
 #include "engine/render/screenshot.hpp"
+#include "kits/ads/ads_client.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/ui_input.hpp"
 #include "kits/vehicle/driving_controls.hpp"
@@ -129,6 +130,22 @@ bool drive(const Words& w, std::string& e) {
     return true;
 }
 
+// `ads MODE` sets what the simulated advertising service does; `ads` prints the
+// client calls since the last `ads`.
+bool ads(const Words& w, std::string& e) {
+    auto& client = eng::AdsClient::get();
+    if (w.size() == 2) {
+        if (!client.set_fill(w[1])) return e = "usage: ads [fill|nofill|close-early]", false;
+        return true;
+    }
+    if (w.size() != 1) return e = "usage: ads [fill|nofill|close-early]", false;
+    Out calls = Out::array();
+    for (const auto& c : client.calls()) calls.push_back({{"op", c.op}, {"slot", c.slot}});
+    client.clear_calls();
+    emit({{"ads", calls}});
+    return true;
+}
+
 // Renders the current frame offscreen at the UI's screen size.
 bool screenshot(const Words& w, std::string& e) {
     if (w.size() != 2) return e = "usage: screenshot FILE", false;
@@ -139,12 +156,8 @@ bool screenshot(const Words& w, std::string& e) {
 }  // namespace
 
 std::map<std::string, RunnerVerb> extra_runner_verbs() {
-    auto not_available = [](const Words& w, std::string& e) {
-        e = "'" + w[0] + "' is not available in this build";
-        return false;
-    };
     std::map<std::string, RunnerVerb> verbs;
-    verbs["ads"] = not_available;
+    verbs["ads"] = ads;
     verbs["screenshot"] = screenshot;
     verbs["autopilot"] = autopilot;
     verbs["drive"] = drive;

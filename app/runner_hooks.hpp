@@ -11,7 +11,7 @@ namespace app {
 
 using RunnerVerb = std::function<bool(const std::vector<std::string>& words, std::string& error)>;
 
-// Verbs beyond the runner's own, by name; "not available" until their part exists.
+// Verbs beyond the runner's own, by name.
 std::map<std::string, RunnerVerb> extra_runner_verbs();
 
 }  // namespace app

@@ -127,6 +127,28 @@ ENG_REGISTER(Vexo_Gameplay_Script_Handler) {
     REG_METHOD(winanimationCall);
     REG_METHOD(StuntanimationCall);
     REG_METHOD(pause_game_play);
+    REG_METHOD(delayedTimeScaler_Pause);
+    REG_METHOD(resume_game_play);
+    REG_METHOD(restart_game_play);
+    REG_METHOD(home);
+    REG_METHOD(next_button_pressed);
+    REG_METHOD(Show_Inter_Ad2);
+    REG_METHOD(WatchVideoClicked_Hit);
+    REG_METHOD(WatchVideoClicked_Time);
+    REG_METHOD(WatchVideoClicked_DoubleXp);
+    REG_METHOD(RewardedVideoComplete);
+    REG_METHOD(RespawnAfterReward_Hit);
+    REG_METHOD(RespawnAfterReward_Time);
+    REG_METHOD(AfterReward_DoubleXP);
+    REG_METHOD(CrossButton);
+    REG_METHOD(RewardedAd);
+    REG_METHOD(PlayerHitOverSpeeding);
+    REG_METHOD(rateUSButton);
+    REG_METHOD(not_now_rate);
+    REG_METHOD(dont_like_rate);
+    REG_FIELD(rateUsUrl);
+    REG_FIELD(supportMail);
+    REG_FIELD(gameTitle);
 }
 
 namespace {

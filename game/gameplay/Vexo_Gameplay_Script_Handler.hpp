@@ -135,6 +135,31 @@ public:
 
     // Commands.
     void pause_game_play();
+    void delayedTimeScaler_Pause();
+    void resume_game_play();
+    void restart_game_play();
+    void home();
+    void next_button_pressed();
+    void Show_Inter_Ad2();
+
+    // Rewarded continuations, speed crash and rate prompt.
+    void WatchVideoClicked_Hit();
+    void WatchVideoClicked_Time();
+    void WatchVideoClicked_DoubleXp();
+    void RewardedVideoComplete();
+    void RespawnAfterReward_Hit();
+    void RespawnAfterReward_Time();
+    void AfterReward_DoubleXP();
+    void CrossButton();
+    void RewardedAd();
+    void PlayerHitOverSpeeding();
+    void rateUSButton();
+    void not_now_rate();
+    void dont_like_rate();
+    // Outbound links of the rate prompt (settings).
+    std::string rateUsUrl = "https://store.example/apps/details?id=com.vexo.bikerace";
+    std::string supportMail = "support@vexo-games.example";
+    std::string gameTitle = "Bike Race";
 
     // The level timer on the first child of `timeBar`, or nullptr.
     Vexo_Time_Script* level_timer() const;
@@ -151,6 +176,10 @@ private:
     static eng::Routine disable_buttons_steps(Vexo_Gameplay_Script_Handler* self, float disable_time);
     static eng::Routine xp_count_steps(Vexo_Gameplay_Script_Handler* self);
     static eng::Routine delayed_time_scaler_steps(Vexo_Gameplay_Script_Handler* self);
+    static eng::Routine pause_steps(Vexo_Gameplay_Script_Handler* self);
+    static eng::Routine speed_crash_steps(Vexo_Gameplay_Script_Handler* self);
+    eng::RoutineId pending_freeze_ = 0;  // the pause's delayed freeze, cancelled by resume
+    void leave_scene();
 
     void adapt_quality();
     void choose_level();

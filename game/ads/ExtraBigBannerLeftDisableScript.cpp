@@ -1,0 +1,5 @@
+#include "game/ads/ExtraBigBannerLeftDisableScript.hpp"
+
+#include "engine/data/registry.hpp"
+
+ENG_REGISTER(ExtraBigBannerLeftDisableScript) {}

@@ -1,0 +1,22 @@
+#pragma once
+// Shows a bottom-right banner by identifier while its screen is open (flag set) or hides it then (flag
+// cleared); follows the client's hide-all and show-all events while enabled.
+// Named for the left side but placed bottom-right (and the reverse for its twin): the
+// scenes are laid out around that.
+#include <string>
+
+#include "game/ads/ad_subscription.hpp"
+
+class extraBigBannerWithIDLeftEnableDisable : public eng::Component {
+public:
+    bool ShowExtraBigBanner = true;
+    std::string ID;
+
+    void on_enable() override;
+    void on_disable() override;
+    void HideAd();
+    void ShowAd();
+
+private:
+    ads::Subscription subscription_;
+};

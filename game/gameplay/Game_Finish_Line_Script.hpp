@@ -1,0 +1,17 @@
+#pragma once
+// The finish line: a trigger across the road that decides the placing and runs
+// the slow-motion completion sequence.
+#include "engine/core/component.hpp"
+#include "engine/core/routine.hpp"
+
+class Game_Finish_Line_Script : public eng::Component {
+public:
+    eng::Ref<eng::GameObject> rcccamera;
+    bool once = false;
+
+    void on_trigger_enter(eng::Collider& other) override;
+
+private:
+    static eng::Routine LevelCompleteDelay(Game_Finish_Line_Script* self);
+    static eng::Routine LevelFailDelay(Game_Finish_Line_Script* self);
+};
