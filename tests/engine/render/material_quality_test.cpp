@@ -95,7 +95,9 @@ TEST(Quality, PropThinningIsStableAndNearTheDensity) {
     for (std::uint64_t id = 0; id < 4000; ++id) {
         bool k = eng::keep_prop(id, 0.4f);
         EXPECT_EQ(k, eng::keep_prop(id, 0.4f));
-        if (k) EXPECT_TRUE(eng::keep_prop(id, 0.7f)) << "a denser level keeps what a sparser one kept";
+        if (k) {
+            EXPECT_TRUE(eng::keep_prop(id, 0.7f)) << "a denser level keeps what a sparser one kept";
+        }
         kept += k;
     }
     EXPECT_NEAR(kept / 4000.0, 0.4, 0.05);

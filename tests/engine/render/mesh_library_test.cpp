@@ -9,16 +9,6 @@
 #include "engine/render/figure.hpp"
 #include "engine/render/mesh_library.hpp"
 
-namespace {
-
-eng::Vec3 average_color(const eng::Mesh& m) {
-    eng::Vec3 sum{};
-    for (const eng::Vertex& v : m.vertices) sum += eng::Vec3{float(v.color[0]), float(v.color[1]), float(v.color[2])};
-    return sum / float(std::max<std::size_t>(m.vertices.size(), 1));
-}
-
-}  // namespace
-
 TEST(MeshLibrary, EveryKindBuildsWithOneMaterialPerPartAndUnitNormals) {
     eng::Runtime rt;
     for (const std::string& kind : eng::mesh_kinds()) {

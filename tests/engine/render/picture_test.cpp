@@ -153,7 +153,7 @@ TEST_F(Showcase, QualityLevelsLookDifferent) {
 namespace {
 
 // A camera looking along +Z over flat nothing, and one red box ahead.
-void red_box_at(eng::Runtime& rt, float distance, float far_clip) {
+void red_box_at(eng::Runtime&, float distance, float far_clip) {
     auto* cam = eng::GameObject::create("Camera")->add_component<eng::Camera>();
     cam->far_clip = far_clip;
     cam->transform().set_position({0, 2, 0});
