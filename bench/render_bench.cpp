@@ -1,5 +1,6 @@
 // One whole frame of the game as the player sees it: the showcase scene (road,
-// terrain, props, bikes, riders, traffic, UI) drawn offscreen at 1280x720 with
+// terrain, props, bikes, riders, traffic, UI), and the real gameplay scene on
+// level 1 after its countdown, drawn offscreen at 1280x720 with
 // Mesa's software rasteriser. Each frame is timed on its own; the median and the
 // worst go out as counters with the process's peak memory.
 #include <benchmark/benchmark.h>
@@ -13,6 +14,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/core/services.hpp"
+#include "engine/data/prefs.hpp"
 #include "engine/data/scene_file.hpp"
 #include "engine/render/frame_renderer.hpp"
 #include "engine/render/gl_api.hpp"
@@ -30,6 +32,18 @@ bool load_showcase(eng::Runtime& rt) {
     return rt.load_scene_now(0);
 }
 
+// The game's own scene, started the way the menu leaves it.
+bool load_gameplay(eng::Runtime& rt, eng::Store& store) {
+    eng::Store::set_current(&store);
+    store.set_int("Selected Level", 1);
+    eng::set_content_roots({BIKERACE_SOURCE_DIR "/content"});
+    eng::install_scene_file_loader(rt);
+    rt.set_build_list({{"main_scene", "scenes/main_scene.json", {}}});
+    if (!rt.load_scene_now(0)) return false;
+    rt.frames(6 * 60, 1.0 / 60);  // loading screen and countdown
+    return true;
+}
+
 double peak_rss_mb() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -39,12 +53,15 @@ double peak_rss_mb() {
 void frame_at_quality(benchmark::State& state) {
     eng::Log::set_echo(false);
     eng::Runtime rt;
+    eng::Store store{eng::Store::Options{}};
     std::string error;
-    if (!load_showcase(rt) || !eng::ensure_gl_context(error)) {
-        state.SkipWithError(("cannot draw offscreen: " + error).c_str());
+    bool gameplay = state.range(2) == 1;
+    if (!(gameplay ? load_gameplay(rt, store) : load_showcase(rt)) || !eng::ensure_gl_context(error)) {
+        state.SkipWithError(("cannot load or draw offscreen: " + error).c_str());
+        eng::Store::set_current(nullptr);
         return;
     }
-    eng::RenderSettings::set_skybox("Sky_Forest");
+    if (!gameplay) eng::RenderSettings::set_skybox("Sky_Forest");
     rt.display().quality_level = int(state.range(0));
     rt.display().anti_aliasing = int(state.range(1));
     eng::FrameRenderer& fr = rt.service<eng::FrameRenderer>();
@@ -81,11 +98,20 @@ void frame_at_quality(benchmark::State& state) {
     state.counters["peak_rss_mb"] = peak_rss_mb();
     eng::gl::DeleteFramebuffers(1, &fbo);
     eng::gl::DeleteRenderbuffers(1, &color);
+    eng::Store::set_current(nullptr);
 }
 
 }  // namespace
 
-// Quality level and anti-aliasing: the game's medium (1, off) and high (2, on), and the engine's top level.
-BENCHMARK(frame_at_quality)->Args({1, 0})->Args({2, 1})->Args({3, 0})->Iterations(300)->Unit(benchmark::kMillisecond);
+// Quality level, anti-aliasing, scene (0 showcase, 1 gameplay): the game's medium (1, off) and
+// high (2, on), and the engine's top level.
+BENCHMARK(frame_at_quality)
+    ->Args({1, 0, 0})
+    ->Args({2, 1, 0})
+    ->Args({3, 0, 0})
+    ->Args({1, 0, 1})
+    ->Args({3, 0, 1})
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
