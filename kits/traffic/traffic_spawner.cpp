@@ -76,12 +76,7 @@ void TrafficSpawner::on_disable() { filled_ = false; }
 bool TrafficSpawner::ensure_route() {
     GameObject* p = path.get();
     if (!p) return false;
-    if (p != built_for_ || p->child_count() != built_count_ || route_.loop() != loop) {
-        route_.build(*p, loop);
-        built_for_ = p;
-        built_count_ = p->child_count();
-        player_s_ = -1;
-    }
+    if (route_.rebuild_if_changed(*p, loop)) player_s_ = -1;
     return route_.valid();
 }
 

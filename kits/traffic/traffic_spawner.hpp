@@ -69,8 +69,6 @@ private:
     Vec3 model_size(int kind) const;
 
     WaypointPath route_;
-    const GameObject* built_for_ = nullptr;
-    int built_count_ = -1;
     std::vector<Ref<GameObject>> pool_;
     float player_s_ = -1;
     bool filled_ = false;

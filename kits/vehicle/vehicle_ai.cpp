@@ -62,10 +62,7 @@ void VehicleAI::on_disable() {
 bool VehicleAI::ensure_route() {
     GameObject* p = path.get();
     if (!p) return false;
-    if (p != built_for_ || p->child_count() != built_count_ || route_.loop() != loop) {
-        route_.build(*p, loop);
-        built_for_ = p;
-        built_count_ = p->child_count();
+    if (route_.rebuild_if_changed(*p, loop)) {
         located_ = false;
         float segment = route_.valid() ? route_.length() / float(route_.segment_count()) : 6;
         curve_window_ = std::clamp(segment * 1.2f, 5.0f, 25.0f);

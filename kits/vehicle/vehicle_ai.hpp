@@ -32,7 +32,7 @@ public:
     static void disable_on(GameObject& vehicle);
 
     // Forget the cached path (after moving its waypoints).
-    void refresh_path() { built_for_ = nullptr; }
+    void refresh_path() { route_.invalidate(); }
     const WaypointPath& route() const { return route_; }
 
     void on_enable() override;
@@ -48,8 +48,6 @@ private:
     void choose_line(const VehicleController& vc, float v, float& speed_cap);
 
     WaypointPath route_;
-    const GameObject* built_for_ = nullptr;
-    int built_count_ = -1;
     bool located_ = false;
     float swerve_ = 0;         // current offset from the lane line, to pass traffic
     float swerve_target_ = 0;

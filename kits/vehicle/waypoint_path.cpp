@@ -18,6 +18,7 @@ void WaypointPath::build(const GameObject& path_object, bool loop) {
 }
 
 void WaypointPath::build(std::vector<Vec3> points, bool loop) {
+    built_for_ = nullptr;  // a direct build is no longer the cached object's route
     points_.clear();
     for (Vec3 p : points)  // repeated points would make zero-length segments
         if (points_.empty() || distance(points_.back(), p) > 1e-3f) points_.push_back(p);
@@ -108,6 +109,14 @@ WaypointPath::Projection WaypointPath::project(Vec3 p, float near_s, float behin
         if (i == last) break;
     }
     return best;
+}
+
+bool WaypointPath::rebuild_if_changed(const GameObject& path_object, bool loop) {
+    if (&path_object == built_for_ && path_object.child_count() == built_count_ && loop == loop_) return false;
+    build(path_object, loop);
+    built_for_ = &path_object;
+    built_count_ = path_object.child_count();
+    return true;
 }
 
 }  // namespace eng

@@ -14,6 +14,11 @@ public:
     // The world positions of `path_object`'s children, in child order.
     void build(const GameObject& path_object, bool loop = false);
     void build(std::vector<Vec3> points, bool loop = false);
+    // Builds from `path_object` unless it is already built from that object with
+    // the same number of waypoints and loop setting; true when it rebuilt.
+    bool rebuild_if_changed(const GameObject& path_object, bool loop);
+    // The next rebuild_if_changed builds again (after waypoints moved).
+    void invalidate() { built_for_ = nullptr; }
 
     bool valid() const { return points_.size() >= 2; }
     bool loop() const { return loop_; }
@@ -46,6 +51,8 @@ private:
     std::vector<Vec3> points_;
     std::vector<float> cum_;  // distance at each point; with a loop, one more for the closing segment
     bool loop_ = false;
+    const GameObject* built_for_ = nullptr;
+    int built_count_ = -1;
 };
 
 }  // namespace eng
