@@ -17,6 +17,7 @@
 #include "engine/render/inspector.hpp"
 #include "engine/render/screenshot.hpp"
 #include "engine/ui/ui_input.hpp"
+#include "kits/ads/ads_client.hpp"
 
 namespace app {
 
@@ -65,6 +66,7 @@ int run_windowed(const AppOptions& options) {
     {
         GameSession session(options, &host);
         eng::Runtime& rt = session.runtime();
+        eng::AdsClient::get().on_screen = true;  // the player sees the adverts and closes them
         eng::FrameRenderer& renderer = rt.service<eng::FrameRenderer>();
         if (!renderer.ready(error)) {
             std::fprintf(stderr, "bikerace: %s\n", error.c_str());

@@ -17,6 +17,8 @@ public:
     void set_pointer(Vec2 position, bool held);
     void set_axis(std::string_view name, float value);
     void press_back() { back_down_ = true; }
+    // Something above the game (an advert) handled the back key; the game does not see it.
+    void consume_back() { back_down_ = false; }
 
     bool key(std::string_view name) const;
     bool key_down(std::string_view name) const;

@@ -73,6 +73,7 @@ void Runtime::for_each_live(F&& f) {
 
 void Runtime::frame(double unscaled_seconds) {
     // 1. Input was polled by the caller (window events or the script).
+    for (System* s : std::vector<System*>(systems_)) s->frame_begin();
     clock_.advance(to_ns(unscaled_seconds));                   // 2
     apply_pending_loads();                                      // 3
     advance_async_loads();

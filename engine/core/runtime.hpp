@@ -29,6 +29,8 @@ public:
     System(const System&) = delete;
     System& operator=(const System&) = delete;
     virtual ~System() = default;
+    // Frame step 1, once the input is in and before any component reads it.
+    virtual void frame_begin() {}
     // Frame step 5, after every fixed_update of the step: one physics step and its callbacks.
     virtual void fixed_step(float) {}
     // Frame step 9: animation, tweens, audio.

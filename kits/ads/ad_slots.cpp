@@ -29,7 +29,7 @@ void each_id(AdSlots& s, F&& f) {
 bool AdSlots::load_file(const std::string& path) {
     std::ifstream in(path);
     if (!in) {
-        Log::error("ads: cannot read the unit settings " + path + "; keeping the built-in units");
+        Log::warning("ads: cannot read the unit settings " + path + "; keeping the built-in units");
         return false;
     }
     nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);

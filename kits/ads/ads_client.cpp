@@ -4,8 +4,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
+#include "engine/data/scene_file.hpp"
+#include "kits/ads/ad_screen.hpp"
 
 namespace eng {
 
@@ -23,6 +26,11 @@ void AdEvent::raise() {
     auto copy = handlers_;
     for (auto& [id, h] : copy)
         if (std::any_of(handlers_.begin(), handlers_.end(), [id = id](auto& p) { return p.first == id; })) h();
+}
+
+AdsClient::AdsClient() {
+    // Once per run; a missing or bad file is logged inside and the built-in units stay.
+    slots.load_file(content_path(settings_file).string());
 }
 
 AdsClient& AdsClient::get() { return Runtime::current().service<AdsClient>(); }
@@ -96,8 +104,21 @@ void AdsClient::showRewardedVideo() {
 
 void AdsClient::close_overlay() { overlay_ = {}; }
 
-// Real time: the overlay runs while the game sits near-frozen behind it.
+// The back key closes an advert on screen, as a phone's does, before the game can see it.
+void AdsClient::frame_begin() {
+    InputState& in = Runtime::current().input();
+    if (!on_screen || overlay_.kind == AdOverlay::none || !in.back_down()) return;
+    in.consume_back();
+    close_overlay();
+}
+
 void AdsClient::frame_end() {
+    count_down();
+    draw_screen();
+}
+
+// Real time: the overlay runs while the game sits near-frozen behind it.
+void AdsClient::count_down() {
     if (overlay_.kind == AdOverlay::none) return;
     overlay_.seconds_left -= Time::unscaled_delta_time();
     if (overlay_.kind == AdOverlay::rewarded && fill == AdFill::close_early &&
@@ -109,6 +130,16 @@ void AdsClient::frame_end() {
     const bool earned = overlay_.kind == AdOverlay::rewarded;
     close_overlay();
     if (earned) onCompleteRewardedVideo.raise();
+}
+
+AdScreen* AdsClient::screen() const { return screen_.get(); }
+
+void AdsClient::draw_screen() {
+    if (!on_screen && !screen_) return;
+    if (!screen_) screen_ = &AdScreen::make();
+    GameObject& root = screen_->game_object();
+    if (root.active_self() != on_screen) root.set_active(on_screen);
+    if (on_screen) screen_->sync(*this);
 }
 
 void AdsClient::banner(const std::string& slot, bool shown) {

@@ -4,6 +4,11 @@
 // filled rewarded video runs `video_seconds` of real time and then raises the
 // completion event; `close_early` closes it before the reward; `nofill` shows
 // nothing. Events are raised on the main thread, from the frame.
+//
+// With `on_screen` set (the windowed game) the adverts are also drawn over the game
+// (ad_screen.hpp): the player closes an overlay with its close button or the back
+// key, and neither press reaches the game. Headless runs and tests leave it off,
+// so nothing covers the game's own buttons.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -16,6 +21,8 @@
 namespace eng {
 
 enum class AdFill { fill, nofill, close_early };
+
+class AdScreen;
 
 // A list of no-argument handlers; remove by the id add returned.
 class AdEvent {
@@ -48,6 +55,11 @@ public:
     AdFill fill = AdFill::fill;
     double video_seconds = 3;
     double interstitial_seconds = 2;
+    bool on_screen = false;
+
+    // Where the unit identifiers are read from when the client is made (content folder).
+    static constexpr const char* settings_file = "settings/ads.json";
+    AdsClient();
 
     // The client of this run.
     static AdsClient& get();
@@ -99,9 +111,15 @@ public:
     // Banners on screen, by slot name (what the windowed game draws at their anchors).
     const std::vector<std::string>& banners_shown() const { return banners_; }
 
+    // The drawn layer, once on_screen has made it.
+    AdScreen* screen() const;
+
+    void frame_begin() override;
     void frame_end() override;
 
 private:
+    void count_down();
+    void draw_screen();
     void record(std::string op, std::string_view unit = {});
     void record_slot(std::string op, std::string slot);
     void banner(const std::string& slot, bool shown);
@@ -112,6 +130,7 @@ private:
     AdOverlay overlay_;
     AdEvent hide_all_, show_all_;
     bool initialised_ = false;
+    Ref<AdScreen> screen_;
 };
 
 }  // namespace eng
