@@ -51,6 +51,7 @@ UiInput::ClickResult UiInput::click_at(Vec2 point) {
     out.received = hit.object;
     if (auto* b = dynamic_cast<Button*>(hit.handler)) {
         out.button = b;
+        if (b->begin_press()) b->end_press();
         out.handled = b->click();
     } else if (auto* s = dynamic_cast<Slider*>(hit.handler)) {
         out.slider = s;
@@ -66,7 +67,9 @@ Button* UiInput::find_button_calling(std::string_view method, const MethodArg* a
     auto list = ui_draw_list(screen_size);
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         Button* b = it->object->get_component<Button>();
-        if (b && b->can_click() && b->on_click.calls_method(method, arg)) return b;
+        if (b && b->can_click() &&
+            (b->on_click.calls_method(method, arg) || b->on_pointer_down.calls_method(method, arg)))
+            return b;
     }
     return nullptr;
 }
@@ -83,8 +86,9 @@ UiInput::ClickResult UiInput::press_button_calling(std::string_view method, cons
 void UiInput::press(Vec2 point) {
     Hit hit = hit_test(point);
     if (auto* b = dynamic_cast<Button*>(hit.handler); b && b->can_click()) {
-        b->pressed_ = true;
+        cancel_press();
         pressed_ = b;
+        b->begin_press();
     } else if (auto* s = dynamic_cast<Slider*>(hit.handler); s && s->can_drag()) {
         dragging_ = s;
         drag_to(*s, screen_rect_of(s->game_object()), point);
@@ -101,18 +105,36 @@ void UiInput::release(Vec2 point) {
     dragging_.reset();
     Button* b = pressed_.get();
     pressed_.reset();
-    if (!b) return;
-    b->pressed_ = false;
-    // Sliding off the button before letting go cancels the click.
-    if (hit_test(point).handler == b) b->click();
+    if (!b || !b->is_held()) return;  // already let go (disabled, focus lost)
+    // Sliding off the button before letting go cancels the click, not the up.
+    bool over = hit_test(point).handler == b;
+    b->end_press();
+    if (over) b->click();
+}
+
+void UiInput::cancel_press() {
+    Button* b = pressed_.get();
+    pressed_.reset();
+    if (b) b->end_press();
 }
 
 void UiInput::frame_end() {
     Vec2 p = Input::pointer_position();
-    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
-    if (Input::pointer_down()) press(p);
-    if (Input::pointer_held() && dragging_) drag(p);
-    if (Input::pointer_up()) release(p);
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+        // A pointer with no place is a lost one: nothing may stay held by it.
+        cancel_press();
+        dragging_.reset();
+        return;
+    }
+    bool down = Input::pointer_down(), up = Input::pointer_up(), held = Input::pointer_held();
+    // Both edges in one frame: a tap (ends released) or a release and a new press (ends held).
+    if (down && up && held) release(p);
+    if (down) press(p);
+    if (held && dragging_) drag(p);
+    if (up && !(down && held)) release(p);
+    // Held with no pointer behind it (the input was reset), or the button became
+    // non-interactable: let go now rather than on a release that may never come.
+    if (Button* b = pressed_.get(); b && (!held || !b->can_click())) cancel_press();
 }
 
 Vec2 Screen::size() { return Runtime::current().service<UiInput>().screen_size; }

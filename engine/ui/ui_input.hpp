@@ -4,6 +4,10 @@
 // target clicks the button it belongs to (the target itself or its nearest
 // ancestor with a button or slider); whatever is drawn above blocks what is under
 // it, button or not. Pressing a slider and dragging sets its value from the pointer's x.
+// A press on a button raises its pointer-down event; the matching up comes with the
+// release wherever it happens, or as soon as the press is lost: the pointer gone
+// without a release, the button no longer clickable. Input has one pointer (the
+// first finger on a touch screen), so one button is held at a time.
 #include <string_view>
 
 #include "engine/core/math.hpp"
@@ -38,9 +42,11 @@ public:
     };
 
     Hit hit_test(Vec2 point) const;
-    // A press and release at `point` at once, through the same routing as the pointer.
+    // A press and release at `point` at once, through the same routing as the pointer
+    // (pointer down, pointer up, then the click).
     ClickResult click_at(Vec2 point);
-    // The topmost clickable button whose on_click calls `method` (with `arg`, when given).
+    // The topmost clickable button whose on_click or on_pointer_down calls `method`
+    // (with `arg`, when given).
     Button* find_button_calling(std::string_view method, const MethodArg* arg = nullptr) const;
     // Finds that button and clicks at its centre, so whatever covers it takes the click.
     ClickResult press_button_calling(std::string_view method, const MethodArg* arg = nullptr);
@@ -55,6 +61,7 @@ private:
     void press(Vec2 point);
     void drag(Vec2 point);
     void release(Vec2 point);
+    void cancel_press();
 
     Ref<Button> pressed_;
     Ref<Slider> dragging_;

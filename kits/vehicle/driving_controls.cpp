@@ -72,8 +72,13 @@ void DrivingControls::drive(float throttle, float steer) {
 
 VehicleController* DrivingControls::target_vehicle() const {
     if (vehicle) return vehicle.get();
+    if (found_ && found_->is_active_and_enabled()) return found_.get();
+    found_.reset();
     for (GameObject* o : GameObject::find_objects_with_tag("Player"))
-        if (auto* vc = o->get_component_in_parent<VehicleController>(); vc && vc->is_active_and_enabled()) return vc;
+        if (auto* vc = o->get_component_in_parent<VehicleController>(); vc && vc->is_active_and_enabled()) {
+            found_ = vc;
+            return vc;
+        }
     return nullptr;
 }
 

@@ -15,7 +15,7 @@ class VehicleController;
 
 class DrivingControls : public Component {
 public:
-    Ref<VehicleController> vehicle;  // empty: the active vehicle tagged "Player"
+    Ref<VehicleController> vehicle;  // empty: the active vehicle tagged "Player" (looked up once, again when it goes)
     Ref<VehicleCamera> camera;       // empty: the first active VehicleCamera
     int control_scheme = 0;
     float steer_speed = 4;           // how fast button and key steering swings, per second
@@ -26,7 +26,8 @@ public:
     void set_control_scheme(int scheme);
     void switch_camera();
 
-    // On-screen buttons.
+    // On-screen buttons, held from press to release. Keys and controller are read
+    // alongside them, so letting go of a button leaves a held key in charge.
     void press_left() { left_ = true; }
     void release_left() { left_ = false; }
     void press_right() { right_ = true; }
@@ -54,6 +55,8 @@ private:
     bool scripted_ = false;
     float script_throttle_ = 0, script_steer_ = 0;
     float button_steer_ = 0;
+    // The tagged vehicle found last; the tag search runs only when it is gone or inactive.
+    mutable Ref<VehicleController> found_;
 };
 
 }  // namespace eng

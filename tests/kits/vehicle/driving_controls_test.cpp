@@ -1,5 +1,6 @@
 #include "engine/core/input.hpp"
 #include "engine/core/log.hpp"
+#include "engine/data/registry.hpp"
 #include "kits/vehicle/driving_controls.hpp"
 #include "kits/vehicle/vehicle_camera.hpp"
 #include "tests/kits/vehicle/vehicle_fixture.hpp"
@@ -70,6 +71,58 @@ TEST_F(DrivingInput, KeyboardAndControllerWorkInEveryScheme) {
         in().set_axis("throttle", 0);
         frames();
     }
+}
+
+TEST_F(DrivingInput, AButtonAndAKeyHeldTogetherKeepDrivingUntilBothLetGo) {
+    struct Case {
+        const char* key;
+        const char* button;  // press_<button> / release_<button>, as the pads call them
+        float eng::VehicleController::*input;
+        float held;
+    };
+    auto button = [this](const char* verb, const char* which) {
+        ASSERT_TRUE(eng::call_method(*pad, std::string(verb) + which, {}));
+    };
+    for (Case c : {Case{"up", "throttle", &eng::VehicleController::throttle, 1},
+                   {"a", "left", &eng::VehicleController::steer, -1},
+                   {"d", "right", &eng::VehicleController::steer, 1},
+                   {"space", "brake", &eng::VehicleController::brake, 1}}) {
+        for (bool button_first : {true, false}) {
+            in().set_key(c.key, true);
+            button("press_", c.button);
+            frames();
+            EXPECT_EQ(vc.*c.input, c.held) << c.key;
+            if (button_first) button("release_", c.button);
+            else in().set_key(c.key, false);
+            frames();
+            EXPECT_EQ(vc.*c.input, c.held) << c.key << (button_first ? ": the key" : ": the button") << " still holds";
+            if (button_first) in().set_key(c.key, false);
+            else button("release_", c.button);
+            frames();
+            EXPECT_EQ(vc.*c.input, 0) << c.key << ": both let go";
+        }
+    }
+}
+
+TEST_F(DrivingInput, FindsTheNextPlayerVehicleWhenTheOneItDroveGoes) {
+    pad->press_throttle();
+    frames(2);
+    ASSERT_EQ(pad->target_vehicle(), &vc);
+    eng::GameObject* spare = ride::make_bike("Spare", {20, 0.05f, 0});
+    eng::VehicleController& spare_vc = controller(spare);
+    frames(2);
+    EXPECT_EQ(spare_vc.throttle, 0) << "the one it drives stays in charge";
+
+    bike->set_active(false);
+    frames(2);
+    EXPECT_EQ(pad->target_vehicle(), &spare_vc);
+    EXPECT_EQ(spare_vc.throttle, 1);
+
+    bike->set_active(true);
+    eng::destroy(spare);
+    frames(2);
+    EXPECT_EQ(pad->target_vehicle(), &vc) << "the destroyed one is forgotten";
+    EXPECT_EQ(vc.throttle, 1);
 }
 
 TEST_F(DrivingInput, ScriptedDriveOverridesUntilReleased) {
