@@ -167,6 +167,15 @@ bool call_method(GameObject& target, std::string_view method, const MethodArg& a
         type_filter = std::string(method.substr(0, dot));
         name = method.substr(dot + 1);
     }
+    // The object's own switch, as an editor wires a button to show or hide something.
+    if (type_filter == "GameObject" && name == "SetActive") {
+        if (const bool* on = std::get_if<bool>(&arg)) {
+            target.set_active(*on);
+            return true;
+        }
+        if (error) *error = "GameObject.SetActive on '" + target.path() + "' takes true or false";
+        return false;
+    }
     for (auto& c : target.components()) {
         if (c->destroy_marked()) continue;
         const TypeInfo* type = Registry::instance().type_of(*c);

@@ -135,26 +135,20 @@ def distance_panel():
 
 
 def driving_controls():
-    def pad(name, sprite, anchor, pos, bindings, w=130, h=130):
+    def pad(name, sprite, anchor, pos, action, lean, w=130, h=130):
+        # Held, not clicked: the input and the rider's lean last from press to release.
         return node(name, rect(anchor, pos, (w, h)), image("button", [1, 1, 1, 0.35]),
-                    {"type": "Button", "on_click": calls(*bindings, target=CONTROLS) + calls(*bindings_rider(name))},
+                    {"type": "Button",
+                     "on_pointer_down": calls("press_" + action, target=CONTROLS) + calls((lean, True)),
+                     "on_pointer_up": calls("release_" + action, target=CONTROLS) + calls((lean, False))},
                     children=[icon(sprite, 64)])
-    # The UI only reports clicks, so a tap holds an input until the opposite pad is tapped.
     pads = node("Controls", children=[
-        pad("LeftButton", "arrow_left", (0, 0), (36, 36), ["press_left", "release_right"]),
-        pad("RightButton", "arrow_right", (0, 0), (186, 36), ["press_right", "release_left"]),
-        pad("BrakeButton", "arrow_down", (1, 0), (-186, 36), ["press_brake", "release_throttle"], h=110),
-        pad("GasButton", "pedal", (1, 0), (-36, 36), ["press_throttle", "release_brake"], h=150),
+        pad("LeftButton", "arrow_left", (0, 0), (36, 36), "left", "TurnLeft"),
+        pad("RightButton", "arrow_right", (0, 0), (186, 36), "right", "TurnRight"),
+        pad("BrakeButton", "arrow_down", (1, 0), (-186, 36), "brake", "TurnBack", h=110),
+        pad("GasButton", "pedal", (1, 0), (-36, 36), "throttle", "TurnUp", h=150),
     ], active=False)
     return node("RccCanvas", {"type": "DrivingControls"}, children=[pads])
-
-
-def bindings_rider(pad):
-    """The rider leans and tucks with the pads."""
-    return {"LeftButton": [("TurnLeft", True), ("TurnRight", False)],
-            "RightButton": [("TurnRight", True), ("TurnLeft", False)],
-            "BrakeButton": [("TurnBack", True), ("TurnUp", False)],
-            "GasButton": [("TurnUp", True), ("TurnBack", False)]}[pad]
 
 
 def button_groups():
@@ -197,7 +191,7 @@ def pause_dialog():
         wide_button("ResumeButton", "RESUME", (0, 70), ["resume_game_play"], w=300, sprite="play"),
         wide_button("RestartButton", "RESTART", (0, -20), ["restart_game_play"], ORANGE, w=300, sprite="restart"),
         wide_button("HomeButton", "HOME", (0, -110), ["home"], BLUE, w=300, sprite="home"),
-    ])
+    ], components=[GAMEPLAY_BANNER])
 
 
 def rate_dialog():
@@ -216,6 +210,10 @@ OFFER_SECONDS = 8
 # The offers' videos: the dialog's own component shows one and hands its completion
 # to the controller while the dialog is open.
 VIDEO = {"type": "GameplayRewardedVideo"}
+# Adverts of the screens that stop the race: the gameplay banner while a dialog is up,
+# and the game-end interstitial when a result dialog opens.
+GAMEPLAY_BANNER = {"type": "BannerGamePlayEnable", "ID": "unit-test-banner", "EnableCheck": True, "DisableCheck": False}
+GAME_END_INTERSTITIAL = {"type": "PreLoadInterstitailEnableAndDisableScript"}
 
 
 def show_video(path):
@@ -253,7 +251,9 @@ def time_offer():
         offer_timer(),
         wide_button("WatchButton", "+70 SECONDS", (0, -100),
                     ["WatchVideoClicked_Time", show_video("/Canvas/TimeOffer")], w=320, sprite="video"),
-        wide_button("GiveUpButton", "NO, THANKS", (0, -175), ["level_fail_dailoug"], GREY, w=240, h=56),
+        wide_button("GiveUpButton", "NO, THANKS", (0, -175),
+                    ["level_fail_dailoug", {"target": "/Canvas/TimeOffer", "method": "GameObject.SetActive", "arg": False}],
+                    GREY, w=240, h=56),
     ], components=[offer_countdown("TimeOffer"), VIDEO])
 
 
@@ -305,7 +305,7 @@ def level_complete():
     ])
     stars = [f"/LevelComplete/Panel/Stars/{k}" for k in (1, 2, 3)]
     return node("LevelComplete", {"type": "Canvas", "reference_resolution": [1280, 720], "sort_order": 10},
-                {"type": "starFxController", "starFX": stars, "delay": 0.5},
+                {"type": "starFxController", "starFX": stars, "delay": 0.5}, GAME_END_INTERSTITIAL, GAMEPLAY_BANNER,
                 children=[dim(), panel], active=False)
 
 
@@ -321,7 +321,7 @@ def level_fail():
         wide_button("RestartButton", "RETRY", (120, -140), ["restart_game_play"], ORANGE, w=200, sprite="restart"),
     ])
     return node("LevelFail", {"type": "Canvas", "reference_resolution": [1280, 720], "sort_order": 10},
-                children=[dim(), panel], active=False)
+                GAME_END_INTERSTITIAL, GAMEPLAY_BANNER, children=[dim(), panel], active=False)
 
 
 # The controller's HUD references, by field.

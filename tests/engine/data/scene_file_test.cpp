@@ -222,4 +222,17 @@ TEST(Registry, MethodCallsCoerceArgumentsAndReportMisses) {
     EXPECT_FALSE(eng::set_field_json(*g, "speed", Json("fast"), error));
 }
 
+TEST(Registry, BindingsCanShowAndHideTheirTargetObject) {
+    eng::Runtime rt;
+    GameObject* panel = GameObject::create("Panel");
+    std::string error;
+    EXPECT_TRUE(eng::call_method(*panel, "GameObject.SetActive", eng::MethodArg{false}, &error));
+    EXPECT_FALSE(panel->active_self());
+    EXPECT_TRUE(eng::call_method(*panel, "GameObject.SetActive", eng::MethodArg{true}, &error));
+    EXPECT_TRUE(panel->active_self());
+    EXPECT_FALSE(eng::call_method(*panel, "GameObject.SetActive", eng::MethodArg{1}, &error));
+    EXPECT_NE(error.find("true or false"), std::string::npos);
+    EXPECT_FALSE(eng::call_method(*panel, "SetActive", eng::MethodArg{false}, &error)) << "only by its full name";
+}
+
 }  // namespace

@@ -110,16 +110,18 @@ TEST_F(MainSceneTest, EveryWiredReferenceIsSetAndEveryButtonCallsAMethodItsTarge
             }
         }
         if (auto* b = o->get_component<eng::Button>()) {
-            EXPECT_FALSE(b->on_click.empty()) << o->path();
-            for (const eng::MethodBinding& call : b->on_click.calls) {
-                ++bindings;
-                ASSERT_TRUE(call.target) << o->path() << " calls " << call.method << " on nothing";
-                std::string method = call.method.substr(call.method.rfind('.') + 1);
-                bool found = false;
-                for (auto& tc : call.target->components())
-                    if (const eng::TypeInfo* t = registry.type_of(*tc); t && t->method(method)) found = true;
-                EXPECT_TRUE(found) << o->path() << ": " << call.target->path() << " has no method " << call.method;
-            }
+            // Tapped buttons bind clicks; held pads bind the press and the release.
+            EXPECT_FALSE(b->on_click.empty() && b->on_pointer_down.empty() && b->on_pointer_up.empty()) << o->path();
+            for (const eng::EventBindings* list : {&b->on_click, &b->on_pointer_down, &b->on_pointer_up})
+                for (const eng::MethodBinding& call : list->calls) {
+                    ++bindings;
+                    ASSERT_TRUE(call.target) << o->path() << " calls " << call.method << " on nothing";
+                    std::string method = call.method.substr(call.method.rfind('.') + 1);
+                    bool found = call.method == "GameObject.SetActive";  // the object's own switch
+                    for (auto& tc : call.target->components())
+                        if (const eng::TypeInfo* t = registry.type_of(*tc); t && t->method(method)) found = true;
+                    EXPECT_TRUE(found) << o->path() << ": " << call.target->path() << " has no method " << call.method;
+                }
         }
         if (auto* img = o->get_component<eng::Image>(); img && !img->sprite.empty()) {
             EXPECT_TRUE(eng::is_sprite_name(img->sprite)) << o->path() << ": " << img->sprite;
