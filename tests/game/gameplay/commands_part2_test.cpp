@@ -5,19 +5,27 @@
 #include "kits/ads/ads_client.hpp"
 #include "tests/game/gameplay/part2_helpers.hpp"
 
+using test::must;
 using test::RaceTest;
 
 namespace {
 
 struct GameplayCommands : RaceTest {
-    static std::vector<std::string> ad_calls() { return eng::AdsClient::get().call_lines(); }
+    // The commands' own advert points; banners follow the dialogs' placement components.
+    static std::vector<std::string> ad_calls() {
+        std::vector<std::string> out;
+        for (const std::string& line : eng::AdsClient::get().call_lines())
+            if (line.find("Interstitial") != std::string::npos || line.find("Rewarded") != std::string::npos)
+                out.push_back(line);
+        return out;
+    }
 };
 
-TEST_F(GameplayCommands, PauseFreezesHalfASecondLaterAndResumeUndoesIt) {
+TEST_P(GameplayCommands, PauseFreezesHalfASecondLaterAndResumeUndoesIt) {
     race();
     c().pause_game_play();
-    EXPECT_TRUE(shown("/HUD/PauseDialog"));
-    EXPECT_FALSE(shown("/HUD/GP1"));
+    EXPECT_TRUE(shown(c().pause_dailoug));
+    EXPECT_FALSE(shown(c().gp_1));
     seconds(0.4);
     EXPECT_EQ(eng::Time::time_scale(), 1.0f);
     seconds(0.2);
@@ -25,12 +33,12 @@ TEST_F(GameplayCommands, PauseFreezesHalfASecondLaterAndResumeUndoesIt) {
     EXPECT_TRUE(eng::Log::contains("Interstitial Call Sent Now Show Ad = Pause Interstitial"));
     c().resume_game_play();
     EXPECT_EQ(eng::Time::time_scale(), 1.0f);
-    EXPECT_FALSE(shown("/HUD/PauseDialog"));
-    EXPECT_TRUE(shown("/HUD/GP1"));
+    EXPECT_FALSE(shown(c().pause_dailoug));
+    EXPECT_TRUE(shown(c().gp_1));
     EXPECT_TRUE(Vexo_Sound_Manager_Script::get()->source(0)->is_playing()) << "the race music is back";
 }
 
-TEST_F(GameplayCommands, AResumeWithinHalfASecondCancelsThePendingFreeze) {
+TEST_P(GameplayCommands, AResumeWithinHalfASecondCancelsThePendingFreeze) {
     race();
     c().pause_game_play();
     seconds(0.2);
@@ -42,22 +50,23 @@ TEST_F(GameplayCommands, AResumeWithinHalfASecondCancelsThePendingFreeze) {
     EXPECT_EQ(eng::Time::time_scale(), Vexo_Gameplay_Script_Handler::near_frozen_time_scale);
 }
 
-TEST_F(GameplayCommands, TheBackKeyOnAResultDialogPausesLikeAnyOtherTime) {
+TEST_P(GameplayCommands, TheBackKeyOnAResultDialogPausesLikeAnyOtherTime) {
     race();
     c().level_fail_dailoug();
     rt.input().press_back();
     rt.frame(dt);
-    EXPECT_TRUE(shown("/HUD/PauseDialog"));
-    EXPECT_TRUE(shown("/LevelFail"));
+    EXPECT_TRUE(shown(c().pause_dailoug));
+    EXPECT_TRUE(shown(c().level_fail));
 }
 
-TEST_F(GameplayCommands, RestartReloadsTheLevelAndKeepsTheStoredProgress) {
+TEST_P(GameplayCommands, RestartReloadsTheLevelAndKeepsTheStoredProgress) {
     race({{GC::currentLevelpref, 1}, {"XP", 500}});
     c().level_complete_dailoug();
     seconds(5);
     ASSERT_EQ(stored::levels_unlocked(), 2);
     const int xp = stored::xp();
     auto* old = gsh();
+    eng::AdsClient::get().clear_calls();  // the dialog's own interstitial is not the command's
     c().restart_game_play();
     EXPECT_EQ(eng::Time::time_scale(), 1.0f);
     rt.frame(dt);
@@ -70,7 +79,7 @@ TEST_F(GameplayCommands, RestartReloadsTheLevelAndKeepsTheStoredProgress) {
     EXPECT_TRUE(ad_calls().empty()) << "restart shows no advert";
 }
 
-TEST_F(GameplayCommands, HomeAndNextSetTheMenuScreenAndOnlyHomeShowsAnAdvert) {
+TEST_P(GameplayCommands, HomeAndNextSetTheMenuScreenAndOnlyHomeShowsAnAdvert) {
     const std::vector<std::string> inter = {
         R"({"op":"requestInterstitialPreLoadAd","slot":"interOnModeSelection"})",
         R"({"op":"showInterstitialPreLoadAd","slot":"interOnModeSelection"})"};
@@ -78,11 +87,15 @@ TEST_F(GameplayCommands, HomeAndNextSetTheMenuScreenAndOnlyHomeShowsAnAdvert) {
         void (Vexo_Gameplay_Script_Handler::*command)();
         bool home, mode;
         bool advert;
+        bool leaves;
     };
-    for (Case k : {Case{&Vexo_Gameplay_Script_Handler::home, true, false, true},
-                   {&Vexo_Gameplay_Script_Handler::next_button_pressed, false, true, false},
-                   {&Vexo_Gameplay_Script_Handler::Show_Inter_Ad2, false, false, true}}) {
-        race();
+    using H = Vexo_Gameplay_Script_Handler;
+    race();  // without a menu scene the leaving commands stay here, so one race serves every case
+    for (Case k : {Case{&H::home, true, false, true, true},
+                   {&H::next_button_pressed, false, true, false, true},
+                   {&H::Show_Inter_Ad2, false, false, true, false},
+                   {&H::resume_game_play, false, false, false, false},
+                   {&H::pause_game_play, false, false, false, false}}) {
         Game_Constant_Script::isHomeScreen = Game_Constant_Script::isModeScreen = false;
         c().pause_game_play();
         seconds(1);
@@ -92,16 +105,17 @@ TEST_F(GameplayCommands, HomeAndNextSetTheMenuScreenAndOnlyHomeShowsAnAdvert) {
         EXPECT_EQ(Game_Constant_Script::isHomeScreen, k.home);
         EXPECT_EQ(Game_Constant_Script::isModeScreen, k.mode);
         EXPECT_EQ(ad_calls(), k.advert ? inter : std::vector<std::string>{});
-        if (k.home || k.mode) {
+        if (k.leaves) {
             EXPECT_EQ(eng::Time::time_scale(), 1.0f);
             EXPECT_TRUE(eng::Log::contains("Main_Menu")) << "no menu yet: the load is logged";
         }
         rt.frame(dt);
-        EXPECT_TRUE(gsh()) << "without a menu scene the gameplay scene stays";
+        ASSERT_TRUE(gsh()) << "without a menu scene the gameplay scene stays";
+        c().resume_game_play();
     }
 }
 
-TEST_F(GameplayCommands, DoubleXpCountsASecondFullAward) {
+TEST_P(GameplayCommands, DoubleXpCountsASecondFullAward) {
     race({{GC::currentLevelpref, 1}, {"XP", 500}});
     c().level_complete_dailoug();
     seconds(1);
@@ -113,7 +127,7 @@ TEST_F(GameplayCommands, DoubleXpCountsASecondFullAward) {
     EXPECT_EQ(eng::Time::time_scale(), 1.0f);
 }
 
-TEST_F(GameplayCommands, TheRatePromptsButtons) {
+TEST_P(GameplayCommands, TheRatePromptsButtons) {
     struct Case {
         void (Vexo_Gameplay_Script_Handler::*button)();
         int rated;
@@ -124,14 +138,14 @@ TEST_F(GameplayCommands, TheRatePromptsButtons) {
                    {&Vexo_Gameplay_Script_Handler::dont_like_rate, 0, false, true, false}}) {
         race({{GC::currentLevelpref, 3}, {"RatedByUser", 0}});
         c().level_complete_dailoug();
-        ASSERT_TRUE(shown("/HUD/RateUs"));
+        ASSERT_TRUE(shown(c().rate_us_dialoug));
         host().urls.clear();
         host().mails.clear();
         (c().*k.button)();
         EXPECT_EQ(eng::Prefs::get_int("RatedByUser", 0), k.rated);
-        EXPECT_TRUE(at("/LevelComplete")->active_self());
-        EXPECT_FALSE(at("/HUD")->active_self());
-        EXPECT_EQ(at("/HUD/RateUs")->active_self(), k.prompt_stays);
+        EXPECT_TRUE(active_self(c().level_complete_canvas));
+        EXPECT_FALSE(active_self(c().primary_Canvas));
+        EXPECT_EQ(active_self(c().rate_us_dialoug), k.prompt_stays);
         EXPECT_EQ(host().urls, k.url ? std::vector<std::string>{c().rateUsUrl} : std::vector<std::string>{});
         ASSERT_EQ(host().mails.size(), k.mail ? 1u : 0u);
         if (k.mail) {
@@ -142,7 +156,7 @@ TEST_F(GameplayCommands, TheRatePromptsButtons) {
     }
 }
 
-TEST_F(GameplayCommands, AfterATimeOverContinuationLosingAtTheFinishShowsTheTimeOverReason) {
+TEST_P(GameplayCommands, AfterATimeOverContinuationLosingAtTheFinishShowsTheTimeOverReason) {
     race();
     c().timeoverToFail = true;  // as the level timer's zero left it
     c().WatchVideoClicked_Time();
@@ -150,25 +164,24 @@ TEST_F(GameplayCommands, AfterATimeOverContinuationLosingAtTheFinishShowsTheTime
     cross(opponent_collider());
     cross(player_collider());
     seconds(1.1);
-    EXPECT_TRUE(failed_with("TimeoverReason"));
-    EXPECT_FALSE(shown("/LevelFail/SecondReason"));
+    EXPECT_TRUE(failed_with(c().timeoverReason));
+    EXPECT_FALSE(shown(c().secondReason));
 }
 
-}  // namespace
-
-namespace {
-
-TEST_F(GameplayCommands, AWatchedVideoOnTheHitOfferReachesTheController) {
+TEST_P(GameplayCommands, AWatchedVideoOnTheHitOfferReachesTheController) {
     race();
-    auto* offer = at("/HUD/HitOffer");
-    offer->set_active(true);
+    eng::GameObject& offer = must(c().RewardedVideoDialogue.get(), "hit offer");
+    offer.set_active(true);
     c().WatchVideoClicked_Hit();
-    auto* route = offer->get_component<GameplayRewardedVideo>();
+    auto* route = offer.get_component<GameplayRewardedVideo>();
     ASSERT_TRUE(route);
     route->showRewardedAd();
     frames(int(eng::AdsClient::get().video_seconds * 60) + 5);
     EXPECT_TRUE(c().isRewardedVideo_hit);
-    EXPECT_FALSE(shown("/HUD/HitOffer"));
+    EXPECT_FALSE(shown(c().RewardedVideoDialogue));
 }
+
+INSTANTIATE_TEST_SUITE_P(Scenes, GameplayCommands,
+                         ::testing::Values(test::SceneKind::fixture, test::SceneKind::main_scene), test::scene_name);
 
 }  // namespace

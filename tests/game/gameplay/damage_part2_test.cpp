@@ -4,6 +4,7 @@
 #include "kits/vehicle/vehicle_controller.hpp"
 #include "tests/game/gameplay/part2_helpers.hpp"
 
+using test::must;
 using test::RaceTest;
 
 namespace {
@@ -14,20 +15,25 @@ constexpr eng::Color white{1, 1, 1, 1};
 struct PlayerDamage : RaceTest {
     eng::Collider* car = nullptr;
 
-    // The fixture's bikes carry no hit script (their chassis touches the untagged ground).
+    // The fixture's bikes carry no hit script (their chassis touches the untagged ground);
+    // the game's bikes carry one with their own damage rate.
     void ride(const std::map<std::string, int>& stored = {}) {
         race(stored);
-        c().Player->add_component<Vexo_Player_Hit_Script>()->damageRate = 0.1f;
+        if (!player().get_component<Vexo_Player_Hit_Script>())
+            player().add_component<Vexo_Player_Hit_Script>()->damageRate = 0.1f;
         c().hit_hurdle = false;
         car = obstacle("TrafficCar");
     }
+    static Vexo_Player_Hit_Script& hit_script() { return *player().get_component<Vexo_Player_Hit_Script>(); }
     static eng::Collider* obstacle(const char* tag) {
         eng::GameObject* o = eng::GameObject::create(std::string("Thing_") + tag);
         o->set_tag(tag);
         return o->add_component<eng::BoxCollider>();
     }
-    static eng::Image& health() { return *c().healthFiller; }
-    static eng::VehicleController& vehicle() { return *c().Player->get_component<eng::VehicleController>(); }
+    static eng::Image& health() { return must(c().healthFiller.get(), "health bar"); }
+    static eng::VehicleController& vehicle() {
+        return must(player().get_component<eng::VehicleController>(), "vehicle controller");
+    }
     void hit(eng::Collider& other, float speed = 10) {
         vehicle().speed = speed;
         eng::physics_test::inject_collision(player_collider(), other, 3);
@@ -38,27 +44,31 @@ struct PlayerDamage : RaceTest {
     }
 };
 
-TEST_F(PlayerDamage, OnlyTrafficAndHurdlesDamageButEveryContactCountsAsTouched) {
+TEST_P(PlayerDamage, OnlyTrafficAndHurdlesDamageButEveryContactCountsAsTouched) {
     struct Case {
         const char* tag;
         bool remove_damage;
         bool touched;
-        float fill;
+        bool damaged;
     };
-    for (Case k : {Case{"TrafficCar", false, true, 0.9f}, {"hurdle", false, true, 0.9f}, {"Enemy", false, true, 1},
-                   {"Untagged", false, true, 1}, {"TrafficCar", true, false, 1}}) {
-        ride();
+    ride();
+    const float rate = hit_script().damageRate;
+    for (Case k : {Case{"TrafficCar", false, true, true}, {"hurdle", false, true, true}, {"Enemy", false, true, false},
+                   {"Untagged", false, true, false}, {"TrafficCar", true, false, false}}) {
         c().isRemoveDamage = k.remove_damage;
+        c().hit_hurdle = false;
+        health().fill_amount = 1;
         eng::Log::clear();
         hit(*obstacle(k.tag), 12);
         EXPECT_EQ(c().hit_hurdle, k.touched) << k.tag;
-        EXPECT_NEAR(health().fill_amount, k.fill, 1e-5) << k.tag;
+        EXPECT_NEAR(health().fill_amount, k.damaged ? 1 - rate : 1, 1e-5) << k.tag;
         EXPECT_EQ(eng::Log::contains("Hit car speed === "), !k.remove_damage) << k.tag;
     }
 }
 
-TEST_F(PlayerDamage, TheBarTurnsRedOnTheContactAfterItFallsTo0Point3) {
+TEST_P(PlayerDamage, TheBarTurnsRedOnTheContactAfterItFallsTo0Point3) {
     ride();
+    hit_script().damageRate = 0.1f;
     health().fill_amount = 0.35f;
     hit(*car);
     EXPECT_NEAR(health().fill_amount, 0.25f, 1e-5);
@@ -66,12 +76,14 @@ TEST_F(PlayerDamage, TheBarTurnsRedOnTheContactAfterItFallsTo0Point3) {
     hit(*car);
     EXPECT_EQ(health().color, red);
     EXPECT_NEAR(health().fill_amount, 0.15f, 1e-5);
-    EXPECT_EQ(count(audio().clips_started(c().Player->path() + "/Rider"), "traffic_hit"), 2);
+    const std::string rider = must(c().bikeAnimController->ASSS.get(), "rider audio").game_object().path();
+    EXPECT_EQ(count(audio().clips_started(rider), "traffic_hit"), 2);
 }
 
-TEST_F(PlayerDamage, OnlyAboveFortyStartsTheSpeedCrash) {
+TEST_P(PlayerDamage, OnlyAboveFortyStartsTheSpeedCrash) {
+    ride();
     for (float speed : {40.0f, 40.5f}) {
-        ride();
+        health().fill_amount = 1;
         hit(*car, speed);
         const bool crash = speed > 40;
         EXPECT_EQ(vehicle().can_drive, !crash) << speed;
@@ -79,51 +91,52 @@ TEST_F(PlayerDamage, OnlyAboveFortyStartsTheSpeedCrash) {
         seconds(3.1);
         EXPECT_TRUE(vehicle().can_drive) << "control returns after 3 s";
         EXPECT_TRUE(controls_shown());
-        EXPECT_FALSE(shown("/HUD/ScreenFade"));
+        EXPECT_FALSE(shown(c().screenFadeInOut));
     }
 }
 
-TEST_F(PlayerDamage, WrecksEndAfterTheirRealTimeLengths) {
+TEST_P(PlayerDamage, WrecksEndAfterTheirRealTimeLengths) {
     struct Case {
         int mode;
         bool used_continuation;
         int frames;  // real time at 60 frames a second
-        const char* shows;
+        eng::Ref<eng::GameObject> Vexo_Gameplay_Script_Handler::*shows;
     };
-    for (Case k : {Case{0, false, 120, "/HUD/HitOffer"}, {0, true, 120, "/LevelFail/HitReason"},
-                   {1, false, 128, "/LevelFail/HitReason"}}) {
+    using H = Vexo_Gameplay_Script_Handler;
+    for (Case k : {Case{0, false, 120, &H::RewardedVideoDialogue}, {0, true, 120, &H::hitReason},
+                   {1, false, 128, &H::hitReason}}) {
         ride({{GC::ModePref, k.mode}});
         c().isRewardedVideo_hit = k.used_continuation;
         c().timeoverToFail = true;  // a wreck shows its own reason
         wreck();
         frames(2);
-        EXPECT_TRUE(at(c().Player->path() + "/WreckEffect")->active_self());
+        EXPECT_TRUE(wreck_effect().active_self());
         EXPECT_EQ(eng::Time::time_scale(), 0.8f);
         frames(k.frames - 4);
-        EXPECT_FALSE(shown(k.shows)) << k.shows << " mode " << k.mode;
+        EXPECT_FALSE(shown(c().*k.shows)) << " mode " << k.mode << ", used " << k.used_continuation;
         frames(4);
-        EXPECT_TRUE(shown(k.shows)) << k.shows << " mode " << k.mode;
+        EXPECT_TRUE(shown(c().*k.shows)) << " mode " << k.mode << ", used " << k.used_continuation;
         EXPECT_TRUE(kinematic());
-        EXPECT_FALSE(at(c().Player->path() + "/WreckEffect")->active_self());
+        EXPECT_FALSE(wreck_effect().active_self());
         EXPECT_EQ(eng::Time::time_scale(), 1.0f);
         EXPECT_EQ(eng::Time::fixed_delta_time(), 0.02f);
     }
 }
 
-TEST_F(PlayerDamage, TheHitContinuationRefillsTheBarAndAddsTwentySeconds) {
+TEST_P(PlayerDamage, TheHitContinuationRefillsTheBarAndAddsTwentySeconds) {
     ride();
     wreck();
     seconds(2.1);
-    ASSERT_TRUE(shown("/HUD/HitOffer"));
+    ASSERT_TRUE(shown(c().RewardedVideoDialogue));
     EXPECT_FALSE(controls_shown());
     health().color = red;
     timer().TimerVal = 35;
     c().WatchVideoClicked_Hit();
     c().RewardedVideoComplete();
-    EXPECT_FALSE(shown("/HUD/HitOffer"));
+    EXPECT_FALSE(shown(c().RewardedVideoDialogue));
     EXPECT_EQ(health().fill_amount, 1);
     EXPECT_EQ(health().color, white);
-    EXPECT_EQ(c().timerFiller_sprite->fill_amount, 0);
+    EXPECT_EQ(must(c().timerFiller_sprite.get(), "offer ring").fill_amount, 0);
     EXPECT_EQ(timer().TimerVal, 55);
     EXPECT_TRUE(controls_shown());
     EXPECT_FALSE(kinematic());
@@ -131,16 +144,19 @@ TEST_F(PlayerDamage, TheHitContinuationRefillsTheBarAndAddsTwentySeconds) {
 
     wreck();
     seconds(2.1);
-    EXPECT_TRUE(failed_with("HitReason")) << "the second wreck fails at once";
+    EXPECT_TRUE(failed_with(c().hitReason)) << "the second wreck fails at once";
 }
 
-TEST_F(PlayerDamage, DecliningTheHitOfferFailsWithTheHitReason) {
+TEST_P(PlayerDamage, DecliningTheHitOfferFailsWithTheHitReason) {
     ride();
     wreck();
     seconds(2.1);
     c().CrossButton();
-    EXPECT_TRUE(failed_with("HitReason"));
-    EXPECT_FALSE(shown("/HUD/HitOffer"));
+    EXPECT_TRUE(failed_with(c().hitReason));
+    EXPECT_FALSE(shown(c().RewardedVideoDialogue));
 }
+
+INSTANTIATE_TEST_SUITE_P(Scenes, PlayerDamage, ::testing::Values(test::SceneKind::fixture, test::SceneKind::main_scene),
+                         test::scene_name);
 
 }  // namespace

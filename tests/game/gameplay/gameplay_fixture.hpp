@@ -40,6 +40,11 @@ struct GameplayTest : ::testing::Test {
         rt.memory_override_mb() = 8000;
     }
     void TearDown() override { eng::Store::set_current(nullptr); }
+    // Plays the game's own generated scene instead of the fixture.
+    void use_main_scene() {
+        eng::set_content_roots({BIKERACE_SOURCE_DIR "/content"});
+        rt.set_build_list({{"main_scene", "scenes/main_scene.json", {}}});
+    }
 
     // Loads the gameplay scene with these stored ints (key -> value).
     void load(const std::map<std::string, int>& stored = {}) {
@@ -84,6 +89,15 @@ struct GameplayTest : ::testing::Test {
     static bool shown(const std::string& path) {
         eng::GameObject* o = at(path);
         return o && o->active_in_hierarchy();
+    }
+    // An object the scene wired into a field: a missing one fails the test, not the run.
+    static bool shown(const eng::Ref<eng::GameObject>& o) {
+        EXPECT_TRUE(o) << "an unwired object";
+        return o && o->active_in_hierarchy();
+    }
+    static bool active_self(const eng::Ref<eng::GameObject>& o) {
+        EXPECT_TRUE(o) << "an unwired object";
+        return o && o->active_self();
     }
     static Vexo_Time_Script& timer() { return *c().level_timer(); }
     static Vexo_Level_View_Model_Handler& level() { return *c().returnCurrentLevelViewModel(); }
