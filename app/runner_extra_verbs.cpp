@@ -11,6 +11,7 @@
 #include "kits/ads/ads_client.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/ui_input.hpp"
+#include "kits/traffic/traffic_spawner.hpp"
 #include "kits/vehicle/driving_controls.hpp"
 #include "kits/vehicle/vehicle_ai.hpp"
 #include "kits/vehicle/vehicle_controller.hpp"
@@ -95,8 +96,18 @@ eng::GameObject* course_for(const eng::VehicleController& player) {
     return nullptr;
 }
 
+// The lane the oncoming traffic drives in (the spawner's leftmost), for a reckless ride.
+float oncoming_lane() {
+    float lane = -1.75f;
+    for (eng::Component* c : eng::Runtime::current().component_order())
+        if (auto* spawner = dynamic_cast<eng::TrafficSpawner*>(c); spawner && !spawner->lanes.empty())
+            lane = *std::min_element(spawner->lanes.begin(), spawner->lanes.end());
+    return lane;
+}
+
 bool autopilot(const Words& w, std::string& e) {
-    if (w.size() != 2 || (w[1] != "on" && w[1] != "off")) return e = "usage: autopilot on|off", false;
+    if (w.size() != 2 || (w[1] != "on" && w[1] != "off" && w[1] != "reckless"))
+        return e = "usage: autopilot on|off|reckless", false;
     eng::VehicleController* player = player_vehicle();
     if (!player) return e = "no active vehicle tagged \"Player\"", false;
     if (w[1] == "off") {
@@ -107,6 +118,14 @@ bool autopilot(const Words& w, std::string& e) {
     if (!course) return e = "no path for the autopilot to follow (no driver in the scene has one)", false;
     auto* ai = eng::VehicleAI::enable_on(player->game_object(), course);
     ai->carefulness = 0.7f;  // rides carefully: the allowance tuning assumes it
+    ai->avoid_traffic = true;
+    ai->lane_offset = 0;
+    if (w[1] == "reckless") {
+        // Flat out in the oncoming lane, swerving for nothing: for wrecks.
+        ai->carefulness = 0;
+        ai->avoid_traffic = false;
+        ai->lane_offset = oncoming_lane();
+    }
     return true;
 }
 
