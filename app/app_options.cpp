@@ -68,6 +68,7 @@ Script verbs, one per line ('#' starts a comment; quote arguments with spaces):
   ads [fill|nofill|close-early]
                               set the advertising service, or print the calls since
                               the last 'ads'
+  ads screen on|off           draw the adverts over the game as the window does
   screenshot FILE             render the current frame offscreen to a PNG
 A failing verb prints "error: LINE: reason" to standard error and the runner exits
 with status 2; a finished script exits 0.

@@ -149,15 +149,21 @@ bool drive(const Words& w, std::string& e) {
     return true;
 }
 
-// `ads MODE` sets what the simulated advertising service does; `ads` prints the
-// client calls since the last `ads`.
+// `ads MODE` sets what the simulated advertising service does; `ads screen on|off`
+// draws the adverts over the game as the window does (for screenshots, and presses
+// then meet them first); `ads` prints the client calls since the last `ads`.
 bool ads(const Words& w, std::string& e) {
+    static const char* usage = "usage: ads [fill|nofill|close-early] or ads screen on|off";
     auto& client = eng::AdsClient::get();
-    if (w.size() == 2) {
-        if (!client.set_fill(w[1])) return e = "usage: ads [fill|nofill|close-early]", false;
+    if (w.size() == 3 && w[1] == "screen" && (w[2] == "on" || w[2] == "off")) {
+        client.on_screen = w[2] == "on";
         return true;
     }
-    if (w.size() != 1) return e = "usage: ads [fill|nofill|close-early]", false;
+    if (w.size() == 2) {
+        if (!client.set_fill(w[1])) return e = usage, false;
+        return true;
+    }
+    if (w.size() != 1) return e = usage, false;
     Out calls = Out::array();
     for (const auto& c : client.calls()) calls.push_back({{"op", c.op}, {"slot", c.slot}});
     client.clear_calls();

@@ -162,8 +162,18 @@ void AdScreen::build() {
     show(overlay, false);
 }
 
+// What a banner says it is: its slot, also for banners asked for by unit ("game:<unit>").
+static std::string banner_caption(const AdSlots& slots, const std::string& slot) {
+    const auto colon = slot.find(':');
+    if (colon == std::string::npos) return slot;
+    const std::string unit = slot.substr(colon + 1);
+    const std::string name = slots.slot_of(unit);
+    return name.empty() ? unit : name;
+}
+
 GameObject* AdScreen::make_banner(const AdSlots& slots, const std::string& slot) {
     const AdPlacement p = banner_placement(slots, slot);
+    const std::string caption = banner_caption(slots, slot);
     const Vec2 at = anchor_point(p.anchor);
     const float w = float(p.size.width), h = float(p.size.height);
     GameObject* b = pinned(banners_.get(), "Banner " + slot, at, {}, {w, h});
@@ -175,7 +185,7 @@ GameObject* AdScreen::make_banner(const AdSlots& slots, const std::string& slot)
         // A medium rectangle: tag in the corner, the words in the middle.
         test_ad_tag(card, 0.8f);
         write(pinned(card, "Title", {0.5f, 0.5f}, {0, 12}, {w - 16, 60}), "AD", 48, ink);
-        write(pinned(card, "Slot", {0.5f, 0.5f}, {0, -32}, {w - 16, 24}), slot, 14, ink, false);
+        write(pinned(card, "Slot", {0.5f, 0.5f}, {0, -32}, {w - 16, 24}), caption, 14, ink, false);
     } else {
         const float th = std::max(h - 12, 10.0f), tw = std::min(th * 1.4f, w - 8);
         GameObject* tag = pinned(card, "Tag", {0, 0.5f}, {4, 0}, {tw, th});
@@ -183,7 +193,7 @@ GameObject* AdScreen::make_banner(const AdSlots& slots, const std::string& slot)
         write(filling(tag, "Label"), "AD", int(std::lround(th * 0.5f)), ink);
         if (w - tw > 60) {
             GameObject* label = element(card, "Label", {0, 0}, {1, 1}, {1, 0.5f}, {-6, 0}, {-(tw + 16), -4});
-            write(label, "Test Ad  " + slot, int(std::lround(std::min(16.0f, h * 0.34f))), ink, false,
+            write(label, "Test Ad  " + caption, int(std::lround(std::min(16.0f, h * 0.34f))), ink, false,
                   TextAlignment::middle_left);
         }
     }
