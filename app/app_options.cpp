@@ -62,8 +62,10 @@ Script verbs, one per line ('#' starts a comment; quote arguments with spaces):
   host                        print quality, vsync, anti-aliasing, render settings,
                               opened URLs, mails, vibrations and quit
   audio                       print the listener volume, the sources and what started
-  autopilot on|off|reckless   let the computer ride the player's bike (reckless: flat
-                              out and through whatever is in the way)
+  autopilot on [CARE]|off|reckless
+                              let the computer ride the player's bike; CARE from 0
+                              (flat out) to 1 (very careful), default 0.7; reckless:
+                              flat out in the oncoming lane, swerving for nothing
   drive THROTTLE STEER        hold the player's inputs (-1..1)
   ads [fill|nofill|close-early]
                               set the advertising service, or print the calls since

@@ -106,8 +106,15 @@ float oncoming_lane() {
 }
 
 bool autopilot(const Words& w, std::string& e) {
-    if (w.size() != 2 || (w[1] != "on" && w[1] != "off" && w[1] != "reckless"))
-        return e = "usage: autopilot on|off|reckless", false;
+    static const char* usage = "usage: autopilot on [CAREFULNESS 0..1]|off|reckless";
+    float care = 0.7f;  // rides carefully by default: the allowance tuning assumes it
+    if (w.size() == 3 && w[1] == "on") {
+        char* end = nullptr;
+        care = std::strtof(w[2].c_str(), &end);
+        if (*end || !(care >= 0 && care <= 1)) return e = usage, false;
+    } else if (w.size() != 2 || (w[1] != "on" && w[1] != "off" && w[1] != "reckless")) {
+        return e = usage, false;
+    }
     eng::VehicleController* player = player_vehicle();
     if (!player) return e = "no active vehicle tagged \"Player\"", false;
     if (w[1] == "off") {
@@ -117,7 +124,7 @@ bool autopilot(const Words& w, std::string& e) {
     eng::GameObject* course = course_for(*player);
     if (!course) return e = "no path for the autopilot to follow (no driver in the scene has one)", false;
     auto* ai = eng::VehicleAI::enable_on(player->game_object(), course);
-    ai->carefulness = 0.7f;  // rides carefully: the allowance tuning assumes it
+    ai->carefulness = care;
     ai->avoid_traffic = true;
     ai->lane_offset = 0;
     if (w[1] == "reckless") {
