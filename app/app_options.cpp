@@ -124,23 +124,35 @@ bool parse_options(int argc, char** argv, AppOptions& o, bool& help, std::string
         } else if (a == "--seed" || a == "--memory-mb" || a == "--fps") {
             if (!value(v)) return false;
             if (!parse_int(v, n) || n < 0) return error = std::string(a) + " takes a whole number", false;
-            if (a == "--seed") o.seed = std::uint64_t(n);
-            else if (a == "--memory-mb") o.memory_mb = int(n);
-            else if (n < 1 || n > 1000) return error = "--fps takes 1 to 1000", false;
-            else o.fps = int(n);
+            if (a == "--seed")
+                o.seed = std::uint64_t(n);
+            else if (a == "--memory-mb")
+                o.memory_mb = int(n);
+            else if (n < 1 || n > 1000)
+                return error = "--fps takes 1 to 1000", false;
+            else
+                o.fps = int(n);
         } else if (a == "--level" || a == "--mode" || a == "--difficulty" || a == "--bike") {
             if (!value(v)) return false;
             if (!parse_int(v, n) || n < 0 || n > 1000) return error = std::string(a) + " takes a whole number", false;
-            if (a == "--level") o.level = int(n);
-            else if (a == "--mode") o.mode = int(n);
-            else if (a == "--difficulty") o.difficulty = int(n);
-            else o.bike = int(n);
+            if (a == "--level")
+                o.level = int(n);
+            else if (a == "--mode")
+                o.mode = int(n);
+            else if (a == "--difficulty")
+                o.difficulty = int(n);
+            else
+                o.bike = int(n);
         } else if (a == "--world") {
             if (!value(v)) return false;
-            if (v == "forest" || v == "0") o.world = 0;
-            else if (v == "desert" || v == "1") o.world = 1;
-            else if (v == "snow" || v == "2") o.world = 2;
-            else return error = "--world takes forest, desert or snow", false;
+            if (v == "forest" || v == "0")
+                o.world = 0;
+            else if (v == "desert" || v == "1")
+                o.world = 1;
+            else if (v == "snow" || v == "2")
+                o.world = 2;
+            else
+                return error = "--world takes forest, desert or snow", false;
         } else if (a == "--size") {
             if (!value(v)) return false;
             auto x = v.find('x');

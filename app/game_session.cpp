@@ -33,7 +33,8 @@ std::vector<eng::BuildEntry> read_build_list(const std::filesystem::path& conten
     }
     try {
         eng::Json doc = eng::Json::parse(in);
-        for (const auto& s : doc.at("scenes")) list.push_back({s.at("name").get<std::string>(), s.at("file").get<std::string>(), {}});
+        for (const auto& s : doc.at("scenes"))
+            list.push_back({s.at("name").get<std::string>(), s.at("file").get<std::string>(), {}});
     } catch (const std::exception& e) {
         eng::Log::error("build_list.json: " + std::string(e.what()));
         list.clear();

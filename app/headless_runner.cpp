@@ -207,7 +207,8 @@ private:
             char* end = nullptr;
             if (kind == "int") {
                 long long n = std::strtoll(v.c_str(), &end, 10);
-                if (v.empty() || *end || n < INT32_MIN || n > INT32_MAX) return e = "'" + v + "' is not a 32-bit int", false;
+                if (v.empty() || *end || n < INT32_MIN || n > INT32_MAX)
+                    return e = "'" + v + "' is not a 32-bit int", false;
                 store.set_int(k, std::int32_t(n));
             } else if (kind == "float") {
                 float f = std::strtof(v.c_str(), &end);

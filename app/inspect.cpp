@@ -50,12 +50,13 @@ Json describe_object(const eng::GameObject& o) {
         components[key] = std::move(fields);
     }
     eng::Vec3 p = o.transform().position();
-    return Json{{"name", o.name()},
-                {"tag", o.tag()},
-                {"active_self", o.active_self()},
-                {"active", o.active_in_hierarchy()},
-                {"position", Json::array({eng::float_for_json(p.x), eng::float_for_json(p.y), eng::float_for_json(p.z)})},
-                {"components", std::move(components)}};
+    return Json{
+        {"name", o.name()},
+        {"tag", o.tag()},
+        {"active_self", o.active_self()},
+        {"active", o.active_in_hierarchy()},
+        {"position", Json::array({eng::float_for_json(p.x), eng::float_for_json(p.y), eng::float_for_json(p.z)})},
+        {"components", std::move(components)}};
 }
 
 namespace {

@@ -218,8 +218,10 @@ void autopilot_race(benchmark::State& state) {
         bool ok = false;
         {
             app::GameSession session(options);
-            if (!eng::AudioMixer::get().recorder()) error = "the run is not on the null audio backend";
-            else ok = Ride(session).run(result, error);
+            if (!eng::AudioMixer::get().recorder())
+                error = "the run is not on the null audio backend";
+            else
+                ok = Ride(session).run(result, error);
         }
         if (!ok) {
             state.SkipWithError(("ride " + std::to_string(rides().size() + 1) + ": " + error).c_str());

@@ -24,7 +24,8 @@ constexpr int kKeys = 64;  // about what a settings + progress table holds
 struct BenchStore {
     BenchStore() {
         std::random_device rd;
-        dir = fs::temp_directory_path() / ("bikerace-store-bench-" + std::to_string(getpid()) + "-" + std::to_string(rd()));
+        dir = fs::temp_directory_path() /
+              ("bikerace-store-bench-" + std::to_string(getpid()) + "-" + std::to_string(rd()));
         eng::Store::Options o;
         o.dir = dir;
         store = std::make_unique<eng::Store>(o);
@@ -50,7 +51,9 @@ struct BenchStore {
     void report(benchmark::State& state) {
         if (samples.empty()) return;
         std::sort(samples.begin(), samples.end());
-        auto at = [&](double q) { return samples[std::min(samples.size() - 1, std::size_t(q * double(samples.size())))]; };
+        auto at = [&](double q) {
+            return samples[std::min(samples.size() - 1, std::size_t(q * double(samples.size())))];
+        };
         state.counters["p50_us"] = at(0.5);
         state.counters["p99_us"] = at(0.99);
         state.counters["p9999_us"] = at(0.9999);
@@ -89,7 +92,8 @@ void BM_SetFloat(benchmark::State& state) {
 }
 
 void BM_SetString(benchmark::State& state) {
-    run_writes(state, [](eng::Store& s, const std::string& key, int i) { s.set_string(key, "rider-" + std::to_string(i)); });
+    run_writes(state,
+               [](eng::Store& s, const std::string& key, int i) { s.set_string(key, "rider-" + std::to_string(i)); });
 }
 
 void BM_GetInt(benchmark::State& state) {

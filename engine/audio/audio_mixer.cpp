@@ -56,8 +56,7 @@ float AudioMixer::wanted_volume(const Voice& v) const {
     return src ? volume01(src->volume) * v.scale : v.sent_volume;
 }
 
-void AudioMixer::start(VoiceId voice, AudioSource& owner, ClipPtr clip, float volume_scale, bool loop,
-                       bool one_shot) {
+void AudioMixer::start(VoiceId voice, AudioSource& owner, ClipPtr clip, float volume_scale, bool loop, bool one_shot) {
     if (!clip) return;
     std::erase_if(voices_, [voice](const Voice& v) { return v.id == voice; });
     Voice v{voice, &owner, &owner, std::move(clip)};

@@ -57,7 +57,7 @@ private:
         ClipPtr clip;
         std::int64_t position_ns = 0;
         std::int64_t started_frame = 0;
-        float scale = 1;      // a one-shot's own volume
+        float scale = 1;  // a one-shot's own volume
         float sent_volume = 1;
         bool loop = false;
         bool one_shot = false;

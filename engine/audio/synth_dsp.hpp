@@ -26,7 +26,10 @@ struct Buffer {
     std::vector<float> data;
 
     Buffer(float seconds, int ch, bool wrapping = false)
-        : channels(ch), wrap(wrapping), seamless(wrapping), data(std::size_t(seconds * sr) * std::size_t(ch), 0.0f) {}
+        : channels(ch),
+          wrap(wrapping),
+          seamless(wrapping),
+          data(std::size_t(seconds * sr) * std::size_t(ch), 0.0f) {}
     std::int64_t frames() const { return std::int64_t(data.size()) / channels; }
     std::int64_t frame_at(float seconds) const { return std::int64_t(std::lround(seconds * sr)); }
 

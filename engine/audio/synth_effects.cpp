@@ -13,7 +13,8 @@ std::shared_ptr<AudioClip> make_click() {
     OnePole hp;
     for (std::int64_t i = 0; i < b.frames(); ++i) {
         float t = float(i) * inv_sr;
-        b.add(i, tone.sine(1500) * strike(t, 0.008f, 0.0005f) + hp.highpass(noise.next(), 3000) * strike(t, 0.002f, 0.0002f) * 0.5f);
+        b.add(i, tone.sine(1500) * strike(t, 0.008f, 0.0005f) +
+                     hp.highpass(noise.next(), 3000) * strike(t, 0.002f, 0.0002f) * 0.5f);
     }
     return finish("click", b, 0.6f);
 }
@@ -128,7 +129,8 @@ std::shared_ptr<AudioClip> make_engine() {
     Buffer b(length + fade, 1);
     Motor m;
     Osc wobble;
-    for (std::int64_t i = 0; i < b.frames(); ++i) b.add(i, m.sample(48 + 2 * wobble.sine(3)) * (0.85f + 0.15f * wobble.sine(6)));
+    for (std::int64_t i = 0; i < b.frames(); ++i)
+        b.add(i, m.sample(48 + 2 * wobble.sine(3)) * (0.85f + 0.15f * wobble.sine(6)));
     fold_loop(b, length, fade);
     return finish("engine", b, 0.5f);
 }
@@ -164,7 +166,8 @@ std::shared_ptr<AudioClip> make_death() {
         float t = float(i) * inv_sr;
         float cut = 200 + 2800 * std::exp(-t / 0.25f);
         phase += (35 + 75 * std::exp(-t / 0.15f)) * inv_sr;
-        b.add(i, lp.lowpass(noise.next(), cut) * strike(t, 0.35f, 0.002f) + std::sin(two_pi * phase) * strike(t, 0.4f, 0.002f));
+        b.add(i, lp.lowpass(noise.next(), cut) * strike(t, 0.35f, 0.002f) +
+                     std::sin(two_pi * phase) * strike(t, 0.4f, 0.002f));
     }
     return finish("death", b);
 }

@@ -10,9 +10,9 @@ namespace eng::synth {
 namespace {
 
 struct Chord {
-    float root;                 // bass note
-    std::array<float, 3> pad;   // voicing
-    std::array<float, 4> arp;   // arpeggio tones
+    float root;                // bass note
+    std::array<float, 3> pad;  // voicing
+    std::array<float, 4> arp;  // arpeggio tones
 };
 
 struct Note {
@@ -53,7 +53,8 @@ std::shared_ptr<AudioClip> make_menu_music() {
         kick(b, t0 + beat * 2, 0.35f);
         snare(b, t0 + beat, 0.1f, 11u + unsigned(k));
         snare(b, t0 + beat * 3, 0.12f, 23u + unsigned(k));
-        for (int i = 0; i < 4; ++i) hat(b, t0 + beat * (float(i) + 0.5f), 0.07f, 0.06f, 101u + unsigned(k * 4 + i), 0.3f);
+        for (int i = 0; i < 4; ++i)
+            hat(b, t0 + beat * (float(i) + 0.5f), 0.07f, 0.06f, 101u + unsigned(k * 4 + i), 0.3f);
     }
     return finish("menu_music", b);
 }
@@ -80,11 +81,13 @@ std::shared_ptr<AudioClip> make_race_music() {
         const Chord& c = chords[std::size_t(k % 4)];
         float t0 = bar * float(k);
         for (float p : c.pad) pad_note(b, t0, p, bar - 0.05f, 0.08f, 1300);
-        for (int i = 0; i < 8; ++i) bass_note(b, t0 + beat * 0.5f * float(i), c.root + 12 + bass_pattern[i], beat * 0.38f, 0.3f);
+        for (int i = 0; i < 8; ++i)
+            bass_note(b, t0 + beat * 0.5f * float(i), c.root + 12 + bass_pattern[i], beat * 0.38f, 0.3f);
         for (int i = 0; i < 16; ++i)
             lead_note(b, t0 + s16 * float(i), c.arp[std::size_t(i % 4)], s16 * 0.6f, 0.05f, i % 2 ? 0.4f : -0.4f);
         if (k >= 4)
-            for (const Note& n : lead[std::size_t(k % 4)]) lead_note(b, t0 + n.beat * beat, n.note, n.beats * beat * 0.92f, 0.13f);
+            for (const Note& n : lead[std::size_t(k % 4)])
+                lead_note(b, t0 + n.beat * beat, n.note, n.beats * beat * 0.92f, 0.13f);
         for (int i = 0; i < 4; ++i) kick(b, t0 + beat * float(i), 0.55f);
         snare(b, t0 + beat, 0.3f, 7u + unsigned(k));
         snare(b, t0 + beat * 3, 0.3f, 31u + unsigned(k));

@@ -23,9 +23,7 @@ void Component::set_enabled(bool enabled) {
     }
 }
 
-bool Component::is_active_and_enabled() const {
-    return enabled_ && object_ && object_->active_in_hierarchy();
-}
+bool Component::is_active_and_enabled() const { return enabled_ && object_ && object_->active_in_hierarchy(); }
 
 RoutineId Component::start_routine(Routine routine) {
     return Runtime::current().routines().start(*this, std::move(routine));
@@ -48,9 +46,7 @@ void Component::invoke(std::string method, float seconds) {
     Runtime::current().routines().start(*this, delayed_call(this, std::move(method), seconds), label);
 }
 
-void Component::cancel_invoke(std::string_view method) {
-    Runtime::current().routines().stop_owner(this, method, true);
-}
+void Component::cancel_invoke(std::string_view method) { Runtime::current().routines().stop_owner(this, method, true); }
 
 bool Component::is_invoking(std::string_view method) const {
     return Runtime::current().routines().has_owner(this, method, true);
@@ -58,9 +54,7 @@ bool Component::is_invoking(std::string_view method) const {
 
 namespace detail {
 
-std::string describe(const Component& c) {
-    return component_type_name(c) + " on '" + c.game_object().path() + "'";
-}
+std::string describe(const Component& c) { return component_type_name(c) + " on '" + c.game_object().path() + "'"; }
 
 void report_exception(const Component& c, const char* callback, const char* what) {
     Log::error(std::string(callback) + " of " + describe(c) + " threw: " + what);

@@ -82,10 +82,14 @@ std::string custom(double value, std::string_view pattern) {
     bool grouped = false, in_frac = false;
     for (std::size_t i = 0; i < number.size(); ++i) {
         char c = number[i];
-        if (c == '.') in_frac = true;
-        else if (c == ',' && !in_frac && i + 1 < number.size() && number[i + 1] != '.') grouped = true;
-        else if (c == '0') (in_frac ? frac_required : min_int) += 1;
-        else if (c == '#' && in_frac) ++frac_optional;
+        if (c == '.')
+            in_frac = true;
+        else if (c == ',' && !in_frac && i + 1 < number.size() && number[i + 1] != '.')
+            grouped = true;
+        else if (c == '0')
+            (in_frac ? frac_required : min_int) += 1;
+        else if (c == '#' && in_frac)
+            ++frac_optional;
     }
     Rounded r = round_to(value, frac_required + frac_optional);
     int keep = frac_required + frac_optional;

@@ -84,8 +84,10 @@ std::unique_ptr<GameObject> GameObject::detach_from_owner() {
         return owned;
     };
     std::unique_ptr<GameObject> owned;
-    if (parent_) owned = take(parent_->children_);
-    else if (scene_) owned = take(scene_->roots_);
+    if (parent_)
+        owned = take(parent_->children_);
+    else if (scene_)
+        owned = take(scene_->roots_);
     parent_ = nullptr;
     scene_ = nullptr;
     if (Runtime::has_current()) Runtime::current().mark_order_dirty();

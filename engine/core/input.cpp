@@ -31,8 +31,10 @@ void InputState::set_pointer(Vec2 position, bool held) {
 
 void InputState::set_axis(std::string_view name, float value) {
     auto it = axes_.find(name);
-    if (it == axes_.end()) axes_.emplace(std::string(name), value);
-    else it->second = value;
+    if (it == axes_.end())
+        axes_.emplace(std::string(name), value);
+    else
+        it->second = value;
 }
 
 bool InputState::key(std::string_view name) const { return held_.contains(name); }

@@ -25,8 +25,18 @@ struct Vec3 {
     constexpr Vec3 operator-() const { return {-x, -y, -z}; }
     constexpr Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
     constexpr Vec3 operator/(float s) const { return {x / s, y / s, z / s}; }
-    constexpr Vec3& operator+=(Vec3 o) { x += o.x; y += o.y; z += o.z; return *this; }
-    constexpr Vec3& operator-=(Vec3 o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
+    constexpr Vec3& operator+=(Vec3 o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    constexpr Vec3& operator-=(Vec3 o) {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
     constexpr bool operator==(const Vec3&) const = default;
     static constexpr Vec3 zero() { return {0, 0, 0}; }
     static constexpr Vec3 one() { return {1, 1, 1}; }
@@ -71,8 +81,7 @@ struct Quat {
     }
     // Applied as roll (z), then pitch (x), then yaw (y).
     static Quat euler(float pitch_x, float yaw_y, float roll_z) {
-        return angle_axis(yaw_y, {0, 1, 0}) * angle_axis(pitch_x, {1, 0, 0}) *
-               angle_axis(roll_z, {0, 0, 1});
+        return angle_axis(yaw_y, {0, 1, 0}) * angle_axis(pitch_x, {1, 0, 0}) * angle_axis(roll_z, {0, 0, 1});
     }
     static Quat euler(Vec3 degrees) { return euler(degrees.x, degrees.y, degrees.z); }
     static Quat look_rotation(Vec3 forward, Vec3 up = Vec3::up());

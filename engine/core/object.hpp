@@ -40,8 +40,7 @@ public:
         if (target) handle_ = static_cast<const Object*>(target)->handle();
     }
     template <class U>
-        requires std::is_base_of_v<T, U>
-    Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
+    requires std::is_base_of_v<T, U> Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
 
     T* get() const {
         if (!handle_ || !handle_->target) return nullptr;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/routine_scheduler.hpp"
 #include "engine/core/runtime.hpp"
-#include "engine/core/game_object.hpp"
 
 namespace eng {
 
@@ -39,8 +39,10 @@ void detail::Wait::await_suspend(Routine::Handle h) const {
     const Clock& clock = Runtime::current().clock();
     p.wait = kind;
     p.wait_frame = clock.frame;
-    if (kind == WaitKind::scaled) p.deadline_ns = p.scaled_base_ns + to_ns(seconds);
-    else if (kind == WaitKind::realtime) p.deadline_ns = p.real_base_ns + to_ns(seconds);
+    if (kind == WaitKind::scaled)
+        p.deadline_ns = p.scaled_base_ns + to_ns(seconds);
+    else if (kind == WaitKind::realtime)
+        p.deadline_ns = p.real_base_ns + to_ns(seconds);
 }
 
 RoutineScheduler::~RoutineScheduler() { clear(); }
@@ -130,8 +132,7 @@ bool RoutineScheduler::has_owner(const Component* owner, std::string_view label,
 }
 
 std::size_t RoutineScheduler::count() const {
-    return std::size_t(std::count_if(routines_.begin(), routines_.end(),
-                                     [](auto h) { return !h.promise().dead; }));
+    return std::size_t(std::count_if(routines_.begin(), routines_.end(), [](auto h) { return !h.promise().dead; }));
 }
 
 void RoutineScheduler::sweep() {

@@ -37,9 +37,7 @@ public:
         std::int64_t real_base_ns = 0;
         bool dead = false;
 
-        Routine get_return_object() {
-            return Routine{std::coroutine_handle<promise_type>::from_promise(*this)};
-        }
+        Routine get_return_object() { return Routine{std::coroutine_handle<promise_type>::from_promise(*this)}; }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}

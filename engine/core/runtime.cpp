@@ -74,25 +74,25 @@ void Runtime::for_each_live(F&& f) {
 void Runtime::frame(double unscaled_seconds) {
     // 1. Input was polled by the caller (window events or the script).
     for (System* s : std::vector<System*>(systems_)) s->frame_begin();
-    clock_.advance(to_ns(unscaled_seconds));                   // 2
-    apply_pending_loads();                                      // 3
+    clock_.advance(to_ns(unscaled_seconds));  // 2
+    apply_pending_loads();                    // 3
     advance_async_loads();
-    for_each_live([](Component& c) {                            // 4
+    for_each_live([](Component& c) {  // 4
         if (c.started_) return;
         c.started_ = true;
         detail::guarded(c, "start", [&c] { c.start(); });
     });
     while (clock_.accumulator_ns >= clock_.fixed_step_ns) step_fixed();  // 5
-    for_each_live([](Component& c) {                            // 6
+    for_each_live([](Component& c) {                                     // 6
         if (c.started_) detail::guarded(c, "update", [&c] { c.update(); });
     });
-    routines_.resume_due();                                     // 7
-    for_each_live([](Component& c) {                            // 8
+    routines_.resume_due();           // 7
+    for_each_live([](Component& c) {  // 8
         if (c.started_) detail::guarded(c, "late_update", [&c] { c.late_update(); });
     });
     for (System* s : std::vector<System*>(systems_)) s->frame_end();  // 9
     for (System* s : std::vector<System*>(systems_)) s->render();     // 10
-    flush_destroys();                                           // 11
+    flush_destroys();                                                 // 11
     apply_pending_loads();
     input_.begin_frame();
 }
@@ -280,8 +280,10 @@ void Runtime::flush_destroys() {
         destroys_.erase(destroys_.begin() + long(i));
         Object* o = target->target;
         if (!o) continue;
-        if (auto* go = dynamic_cast<GameObject*>(o)) destroy_now(go);
-        else if (auto* c = dynamic_cast<Component*>(o)) destroy_now(c);
+        if (auto* go = dynamic_cast<GameObject*>(o))
+            destroy_now(go);
+        else if (auto* c = dynamic_cast<Component*>(o))
+            destroy_now(c);
         i = 0;  // a callback may have queued or removed entries
     }
 }

@@ -3,8 +3,8 @@
 // services. Exactly one is current at a time; everything static that game code
 // reaches (Time, Scenes, Random, ...) forwards to it, so a new run starts clean.
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>

@@ -24,8 +24,7 @@ int read_system_memory_mb() {
 static Runtime& rt() { return Runtime::current(); }
 
 void Application::open_url(const std::string& url) { rt().host().open_url(url); }
-void Application::compose_mail(const std::string& address, const std::string& subject,
-                               const std::string& body) {
+void Application::compose_mail(const std::string& address, const std::string& subject, const std::string& body) {
     rt().host().compose_mail(address, subject, body);
 }
 void Application::quit() { rt().host().quit(); }

@@ -15,8 +15,7 @@ class HostServices {
 public:
     virtual ~HostServices() = default;
     virtual void open_url(const std::string& url) = 0;
-    virtual void compose_mail(const std::string& address, const std::string& subject,
-                              const std::string& body) = 0;
+    virtual void compose_mail(const std::string& address, const std::string& subject, const std::string& body) = 0;
     virtual void quit() = 0;
     virtual void vibrate() = 0;
     // Physical memory of the device in MB.
@@ -60,8 +59,7 @@ struct DisplaySettings {
 class Application {
 public:
     static void open_url(const std::string& url);
-    static void compose_mail(const std::string& address, const std::string& subject,
-                             const std::string& body);
+    static void compose_mail(const std::string& address, const std::string& subject, const std::string& body);
     static void quit();
 };
 

@@ -17,11 +17,11 @@ public:
 
     float time_scale = 1.0f;
     std::int64_t fixed_step_ns = 20'000'000;
-    std::int64_t scaled_ns = 0;      // scaled time since the run started
-    std::int64_t real_ns = 0;        // unscaled time since the run started
-    std::int64_t delta_ns = 0;       // this frame's scaled delta
+    std::int64_t scaled_ns = 0;  // scaled time since the run started
+    std::int64_t real_ns = 0;    // unscaled time since the run started
+    std::int64_t delta_ns = 0;   // this frame's scaled delta
     std::int64_t unscaled_delta_ns = 0;
-    std::int64_t accumulator_ns = 0; // scaled time not yet covered by fixed steps
+    std::int64_t accumulator_ns = 0;  // scaled time not yet covered by fixed steps
     std::int64_t frame = 0;
     bool in_fixed_step = false;
 };
@@ -29,13 +29,13 @@ public:
 // What game code reads and sets.
 class Time {
 public:
-    static float delta_time();           // scaled; the fixed step inside fixed_update
+    static float delta_time();  // scaled; the fixed step inside fixed_update
     static float unscaled_delta_time();
     static float time_scale();
     static void set_time_scale(float scale);  // clamped to 0..100
     static float fixed_delta_time();
     static void set_fixed_delta_time(float seconds);  // used from the next fixed step on
-    static double time();                // scaled seconds since the run started
+    static double time();                             // scaled seconds since the run started
     static double unscaled_time();
     static double realtime_since_startup();
     static std::int64_t frame_count();

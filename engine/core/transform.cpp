@@ -34,9 +34,7 @@ Vec3 Transform::lossy_scale() const {
     return p ? scale(p->lossy_scale(), local_scale_) : local_scale_;
 }
 
-Vec3 Transform::transform_point(Vec3 local) const {
-    return rotation() * scale(lossy_scale(), local) + position();
-}
+Vec3 Transform::transform_point(Vec3 local) const { return rotation() * scale(lossy_scale(), local) + position(); }
 
 Vec3 Transform::inverse_transform_point(Vec3 world) const {
     Vec3 v = rotation().inverse() * (world - position());

@@ -46,9 +46,7 @@ public:
     Vec3 inverse_transform_direction(Vec3 world) const { return rotation().inverse() * world; }
 
     void translate(Vec3 world_delta) { set_position(position() + world_delta); }
-    void rotate(Vec3 local_euler_deg) {
-        set_local_rotation(local_rotation_ * Quat::euler(local_euler_deg));
-    }
+    void rotate(Vec3 local_euler_deg) { set_local_rotation(local_rotation_ * Quat::euler(local_euler_deg)); }
 
     // Hierarchy, forwarded to the owning object.
     Transform* parent() const;

@@ -149,7 +149,8 @@ template <>
 struct Codec<Ref<GameObject>> {
     static std::string type_name() { return "ref:GameObject"; }
     static bool read(const Json& j, Ref<GameObject>& v, ReadContext& ctx, std::string& e) {
-        return read_ref_path(j, ctx, [&v](GameObject* g, std::string&) { return v = g, true; }, e);
+        return read_ref_path(
+            j, ctx, [&v](GameObject* g, std::string&) { return v = g, true; }, e);
     }
     static Json write(const Ref<GameObject>& v) { return ref_to_json(v.get()); }
     static void remap(Ref<GameObject>& v, const RemapFn& map) {
@@ -163,18 +164,19 @@ template <class T>
 struct Codec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static std::string type_name() { return "ref:" + registered_name_of(typeid(T)); }
     static bool read(const Json& j, Ref<T>& v, ReadContext& ctx, std::string& e) {
-        return read_ref_path(j, ctx,
-                             [&v](GameObject* g, std::string& err) {
-                                 if (!g) return v = nullptr, true;
-                                 T* c = g->get_component<T>();
-                                 if (!c) {
-                                     err = "object '" + g->path() + "' has no " + registered_name_of(typeid(T));
-                                     return false;
-                                 }
-                                 v = c;
-                                 return true;
-                             },
-                             e);
+        return read_ref_path(
+            j, ctx,
+            [&v](GameObject* g, std::string& err) {
+                if (!g) return v = nullptr, true;
+                T* c = g->get_component<T>();
+                if (!c) {
+                    err = "object '" + g->path() + "' has no " + registered_name_of(typeid(T));
+                    return false;
+                }
+                v = c;
+                return true;
+            },
+            e);
     }
     static Json write(const Ref<T>& v) { return ref_to_json(v ? &v->game_object() : nullptr); }
     static void remap(Ref<T>& v, const RemapFn& map) {
@@ -202,12 +204,14 @@ struct Codec<std::vector<T>> {
         return out;
     }
     static void remap(std::vector<T>& v, const RemapFn& map) {
-        if constexpr (requires(T& x) { Codec<T>::remap(x, map); })
+        if constexpr (requires(T & x) { Codec<T>::remap(x, map); })
             for (auto& x : v) Codec<T>::remap(x, map);
     }
 };
 
 template <class T>
-concept HasCodec = requires { Codec<T>::type_name(); };
+concept HasCodec = requires {
+    Codec<T>::type_name();
+};
 
 }  // namespace eng

@@ -26,7 +26,9 @@ int32_t Prefs::get_int(std::string_view key, int32_t fallback) { return store().
 int32_t Prefs::get_int(std::string_view key) { return store().get_int(key); }
 float Prefs::get_float(std::string_view key, float fallback) { return store().get_float(key, fallback); }
 float Prefs::get_float(std::string_view key) { return store().get_float(key); }
-std::string Prefs::get_string(std::string_view key, std::string_view fallback) { return store().get_string(key, fallback); }
+std::string Prefs::get_string(std::string_view key, std::string_view fallback) {
+    return store().get_string(key, fallback);
+}
 std::string Prefs::get_string(std::string_view key) { return store().get_string(key); }
 bool Prefs::has_key(std::string_view key) { return store().has_key(key); }
 

@@ -125,8 +125,7 @@ Json arg_to_json(const MethodArg& a) {
 
 namespace {
 
-bool call_on(Component& c, const TypeInfo& type, std::string_view method, const MethodArg& arg,
-             std::string* error) {
+bool call_on(Component& c, const TypeInfo& type, std::string_view method, const MethodArg& arg, std::string* error) {
     const MethodInfo* m = type.method(method);
     if (!m) return false;
     MethodArg coerced;

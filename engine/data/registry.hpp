@@ -98,9 +98,12 @@ namespace detail {
 
 template <class T>
 ArgKind arg_kind() {
-    if constexpr (std::is_same_v<T, int>) return ArgKind::int_;
-    else if constexpr (std::is_same_v<T, bool>) return ArgKind::bool_;
-    else if constexpr (std::is_same_v<T, float>) return ArgKind::float_;
+    if constexpr (std::is_same_v<T, int>)
+        return ArgKind::int_;
+    else if constexpr (std::is_same_v<T, bool>)
+        return ArgKind::bool_;
+    else if constexpr (std::is_same_v<T, float>)
+        return ArgKind::float_;
     else {
         // A string, or a name-like type made from one (a clip name).
         static_assert(std::is_constructible_v<T, std::string>,
@@ -150,7 +153,7 @@ public:
         f.copy = [member](Component& dst, const Component& src) {
             static_cast<T&>(dst).*member = static_cast<const T&>(src).*member;
         };
-        if constexpr (requires(V& v, const RemapFn& m) { Codec<V>::remap(v, m); })
+        if constexpr (requires(V & v, const RemapFn& m) { Codec<V>::remap(v, m); })
             f.remap = [member](Component& c, const RemapFn& m) { Codec<V>::remap(static_cast<T&>(c).*member, m); };
         info_.fields.push_back(std::move(f));
         return *this;
@@ -223,8 +226,8 @@ bool register_static(const char* owner, const char* name, V* variable) {
 // name (for types that live in a namespace).
 #define ENG_REGISTER(Type) ENG_REGISTER_AS(Type, #Type)
 #define ENG_REGISTER_AS(Type, Name) ENG_REGISTER_IMPL_(Type, Name, ENG_CONCAT(eng_fill_, __COUNTER__))
-#define ENG_REGISTER_IMPL_(Type, Name, Fill)                                                       \
-    static void Fill(::eng::TypeBuilder<Type>& r);                                                 \
+#define ENG_REGISTER_IMPL_(Type, Name, Fill) \
+    static void Fill(::eng::TypeBuilder<Type>& r); \
     [[maybe_unused]] static const bool ENG_CONCAT(Fill, _done) = ::eng::register_type<Type>(Name, &Fill); \
     static void Fill([[maybe_unused]] ::eng::TypeBuilder<Type>& r)
 #define ENG_SELF std::remove_reference_t<decltype(r)>::Self
@@ -232,6 +235,6 @@ bool register_static(const char* owner, const char* name, V* variable) {
 #define REG_METHOD(member) r.method(#member, &ENG_SELF::member)
 #define REG_BASE(Base) r.base<Base>()
 #define REG_STATIC(Owner, member) REG_STATIC_AS(Owner, #Owner, member)
-#define REG_STATIC_AS(Owner, OwnerName, member)                                                    \
-    [[maybe_unused]] static const bool ENG_CONCAT(eng_static_, __COUNTER__) =                      \
+#define REG_STATIC_AS(Owner, OwnerName, member) \
+    [[maybe_unused]] static const bool ENG_CONCAT(eng_static_, __COUNTER__) = \
         ::eng::register_static(OwnerName, #member, &Owner::member)

@@ -99,8 +99,8 @@ private:
         return true;
     }
 
-    bool read_fields(Component& c, const TypeInfo& type, const Json& fields, const std::string& path,
-                     GameObject* base, std::string& error) {
+    bool read_fields(Component& c, const TypeInfo& type, const Json& fields, const std::string& path, GameObject* base,
+                     std::string& error) {
         for (auto& [key, value] : fields.items()) {
             if (key == "type" || key == "enabled") continue;
             const FieldInfo* f = type.field(key);
@@ -116,8 +116,7 @@ private:
             queued.clear();
             std::size_t before = pending_.size();
             std::string e;
-            if (!f->read(c, value, ctx, e))
-                return fail(error, path, "field '" + type.name + "." + key + "': " + e);
+            if (!f->read(c, value, ctx, e)) return fail(error, path, "field '" + type.name + "." + key + "': " + e);
             for (std::size_t i = before; i < pending_.size(); ++i) queued.push_back(i);
         }
         return true;
@@ -162,8 +161,7 @@ private:
         return object;
     }
 
-    bool read_children(const Json& list, GameObject& o, const std::string& path, GameObject* base,
-                       std::string& error) {
+    bool read_children(const Json& list, GameObject& o, const std::string& path, GameObject* base, std::string& error) {
         if (!list.is_array()) return fail(error, path, "'children' must be an array");
         for (const Json& cj : list) {
             auto child = read_object(cj, path, base, false, error);
@@ -179,8 +177,9 @@ private:
         std::string prefab = j["prefab"].get<std::string>();
         std::string label = parent_path + "/" + j.value("name", prefab);
         std::string bad;
-        if (!check_keys(j, {"prefab", "name", "tag", "active", "position", "rotation", "scale", "overrides",
-                            "components", "children"},
+        if (!check_keys(j,
+                        {"prefab", "name", "tag", "active", "position", "rotation", "scale", "overrides", "components",
+                         "children"},
                         bad))
             return fail(error, label, "unknown key '" + bad + "'"), nullptr;
         for (const auto& open : stack_)
@@ -244,9 +243,11 @@ private:
                         break;
                     }
                 if (!existing) return fail(error, target_path, "override of '" + type_name + "': no such component");
-                if (!fields.is_object()) return fail(error, target_path, "override of '" + type_name + "' is an object");
+                if (!fields.is_object())
+                    return fail(error, target_path, "override of '" + type_name + "' is an object");
                 if (fields.contains("enabled")) {
-                    if (!fields["enabled"].is_boolean()) return fail(error, target_path, "'enabled' must be true or false");
+                    if (!fields["enabled"].is_boolean())
+                        return fail(error, target_path, "'enabled' must be true or false");
                     existing->set_enabled(fields["enabled"].get<bool>());
                 }
                 if (!read_fields(*existing, *type, fields, target_path, &root, error)) return false;

@@ -24,11 +24,15 @@ constexpr const char* kSidecars[2] = {"-wal", "-shm"};
 // full disk) may pass, and must never cost the player their save.
 bool is_bad_file(int rc) {
     switch (rc & 0xff) {
-        case SQLITE_CORRUPT: case SQLITE_NOTADB: case SQLITE_FORMAT: case SQLITE_ERROR:
-        case SQLITE_SCHEMA: case SQLITE_MISMATCH: case SQLITE_CONSTRAINT: case SQLITE_RANGE:
-            return true;
-        default:
-            return false;
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_FORMAT:
+        case SQLITE_ERROR:
+        case SQLITE_SCHEMA:
+        case SQLITE_MISMATCH:
+        case SQLITE_CONSTRAINT:
+        case SQLITE_RANGE: return true;
+        default: return false;
     }
 }
 
@@ -125,7 +129,8 @@ int Store::try_open(std::string& why) {
         return SQLITE_NOTADB;
     }
     for (int i = 0; i < 2; ++i) had_sidecar_[i] = fs::exists(path_.string() + kSidecars[i], ec);
-    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc =
+        sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     auto fail = [&](int code, std::string text) {
         why = std::move(text);
         close_db(false);
@@ -162,7 +167,9 @@ int Store::try_open(std::string& why) {
     if (options_.max_page_count > 0)
         exec(db_, ("PRAGMA max_page_count=" + std::to_string(options_.max_page_count)).c_str());
 
-    rc = exec(db_, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID");
+    rc = exec(
+        db_,
+        "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID");
     if (rc != SQLITE_OK) return fail(rc, describe(db_, rc));
 
     sqlite3_stmt* select = nullptr;
@@ -170,7 +177,8 @@ int Store::try_open(std::string& why) {
     int skipped = 0;
     while (rc == SQLITE_OK && (rc = sqlite3_step(select)) == SQLITE_ROW) {
         rc = SQLITE_OK;
-        std::string key(reinterpret_cast<const char*>(sqlite3_column_blob(select, 0)), size_t(sqlite3_column_bytes(select, 0)));
+        std::string key(reinterpret_cast<const char*>(sqlite3_column_blob(select, 0)),
+                        size_t(sqlite3_column_bytes(select, 0)));
         int type = sqlite3_column_type(select, 2);
         int kind = sqlite3_column_int(select, 1);
         StoredValue value;
@@ -193,7 +201,8 @@ int Store::try_open(std::string& why) {
     if (rc != SQLITE_DONE) return fail(rc, describe(db_, rc));
     if (skipped > 0) Log::warning("store: ignored " + std::to_string(skipped) + " malformed rows in " + path_.string());
 
-    rc = sqlite3_prepare_v3(db_, "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
+    rc = sqlite3_prepare_v3(db_,
+                            "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
                             "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
                             -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
     if (rc != SQLITE_OK) return fail(rc, describe(db_, rc));
@@ -312,7 +321,8 @@ bool Store::retry_pending() {
         flusher_->note_write();
     }
     if (failure_logged_)
-        Log::info("store: saving to " + path_.string() + " works again; wrote " + std::to_string(count) + " held values");
+        Log::info("store: saving to " + path_.string() + " works again; wrote " + std::to_string(count) +
+                  " held values");
     failure_logged_ = false;
     return true;
 }

@@ -23,12 +23,12 @@ using StoredValue = std::variant<int32_t, float, std::string>;
 class Store {
 public:
     struct Options {
-        std::filesystem::path dir;          // created if missing; empty keeps the store in memory only
+        std::filesystem::path dir;  // created if missing; empty keeps the store in memory only
         std::string file_name = "prefs.db";
-        int max_page_count = 0;             // > 0 caps the database size (lets a test simulate a full disk)
-        double durable_interval_s = 0.5;    // how soon after a write it is safe against power loss;
-                                            // 0 fsyncs after every write, which makes heavy writers stall
-        double retry_interval_s = 1.0;      // how often a failing database is tried again
+        int max_page_count = 0;           // > 0 caps the database size (lets a test simulate a full disk)
+        double durable_interval_s = 0.5;  // how soon after a write it is safe against power loss;
+                                          // 0 fsyncs after every write, which makes heavy writers stall
+        double retry_interval_s = 1.0;    // how often a failing database is tried again
     };
 
     explicit Store(Options options);
@@ -57,7 +57,7 @@ public:
     void poll();
 
     const std::filesystem::path& path() const;
-    bool is_open() const { return db_ != nullptr; }    // a database file is in use
+    bool is_open() const { return db_ != nullptr; }                // a database file is in use
     std::size_t pending_count() const { return pending_.size(); }  // values only in memory
 
     static Store* current();  // the store of this run of the application (set by the engine)
@@ -83,7 +83,7 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     std::unique_ptr<Flusher> flusher_;
-    bool persistent_ = false;     // false for the in-memory store
+    bool persistent_ = false;      // false for the in-memory store
     bool failure_logged_ = false;  // one line per episode of failing writes
     bool new_file_ = false;        // the folder entry still needs an fsync
     bool had_sidecar_[2] = {};     // -wal, -shm were there before we opened the file

@@ -18,7 +18,11 @@ namespace eng {
 class Store::Flusher {
 public:
     Flusher(sqlite3* db, Clock::duration interval, bool sync_dir, std::filesystem::path dir)
-        : db_(db), interval_(interval), dir_(std::move(dir)), sync_dir_(sync_dir), thread_([this] { run(); }) {}
+        : db_(db),
+          interval_(interval),
+          dir_(std::move(dir)),
+          sync_dir_(sync_dir),
+          thread_([this] { run(); }) {}
 
     ~Flusher() {
         {
@@ -82,7 +86,9 @@ private:
         // Busy or not fully copied: a reader held frames back, so the db fsync may not have run.
         if (rc == SQLITE_BUSY || (rc == SQLITE_OK && copied < log_frames)) return Pass::partial;
         if (rc != SQLITE_OK) {
-            if (!failure_logged_) Log::warning("store: checkpoint of " + dir_.string() + " failed (" + store_detail::describe(db_, rc) + "); retrying");
+            if (!failure_logged_)
+                Log::warning("store: checkpoint of " + dir_.string() + " failed (" + store_detail::describe(db_, rc) +
+                             "); retrying");
             failure_logged_ = true;
             return Pass::failed;
         }

@@ -85,8 +85,7 @@ int DesktopHost::reap_children() {
 void DesktopHost::wait_children() {
     for (int pid : children_) {
         int status = 0;
-        while (waitpid(pid_t(pid), &status, 0) < 0 && errno == EINTR) {
-        }
+        while (waitpid(pid_t(pid), &status, 0) < 0 && errno == EINTR) {}
     }
     children_.clear();
 }

@@ -45,7 +45,8 @@ MixerBackend::Chunk* MixerBackend::chunk_for(const AudioClip& clip) {
     if (ClipPtr lib = ClipLibrary::get(clip.name); lib.get() == &clip) c->pinned = lib;
     SDL_AudioCVT cvt;
     int src_channels = std::clamp(clip.channels, 1, 2);
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, Uint8(src_channels), clip.sample_rate, format_, Uint8(channels_), rate_) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, Uint8(src_channels), clip.sample_rate, format_, Uint8(channels_), rate_) <
+        0) {
         Log::warning("cannot convert clip '" + clip.name + "': " + SDL_GetError());
         return nullptr;
     }

@@ -19,9 +19,7 @@ float stick(Sint16 v) {
     return std::clamp((f - std::copysign(dead, f)) / (1 - dead), -1.0f, 1.0f);
 }
 
-float key_axis(const InputState& in, const char* a, const char* b) {
-    return (in.key(a) || in.key(b)) ? 1.0f : 0.0f;
-}
+float key_axis(const InputState& in, const char* a, const char* b) { return (in.key(a) || in.key(b)) ? 1.0f : 0.0f; }
 
 }  // namespace
 
@@ -116,15 +114,20 @@ bool SdlInput::handle(const SDL_Event& e, InputState& in) {
                 close_controller();
             return true;
         case SDL_CONTROLLERAXISMOTION:
-            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stick_x_ = stick(e.caxis.value);
-            else if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT) trigger_l_ = std::max(0.0f, stick(e.caxis.value));
-            else if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) trigger_r_ = std::max(0.0f, stick(e.caxis.value));
+            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+                stick_x_ = stick(e.caxis.value);
+            else if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT)
+                trigger_l_ = std::max(0.0f, stick(e.caxis.value));
+            else if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)
+                trigger_r_ = std::max(0.0f, stick(e.caxis.value));
             return true;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
             bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
             switch (e.cbutton.button) {
-                case SDL_CONTROLLER_BUTTON_B: if (down) in.press_back(); break;
+                case SDL_CONTROLLER_BUTTON_B:
+                    if (down) in.press_back();
+                    break;
                 case SDL_CONTROLLER_BUTTON_A: button_a_ = down; break;
                 case SDL_CONTROLLER_BUTTON_X: button_x_ = down; break;
                 case SDL_CONTROLLER_BUTTON_DPAD_LEFT: dpad_l_ = down; break;
@@ -153,13 +156,12 @@ void SdlInput::update(InputState& in) {
     float steer = std::fabs(pad) > std::fabs(keys) ? pad : keys;
     in.set_axis("steer", std::clamp(steer, -1.0f, 1.0f));
     in.set_axis("throttle", std::max({key_axis(in, "up", "w"), trigger_r_, button_a_ ? 1.0f : 0.0f}));
-    float brake = std::max({key_axis(in, "down", "s"), in.key("space") ? 1.0f : 0.0f, trigger_l_, button_x_ ? 1.0f : 0.0f});
+    float brake =
+        std::max({key_axis(in, "down", "s"), in.key("space") ? 1.0f : 0.0f, trigger_l_, button_x_ ? 1.0f : 0.0f});
     in.set_axis("brake", brake);
     in.set_axis("tilt", read_tilt());
 }
 
-bool SdlInput::rumble() {
-    return controller_ && SDL_GameControllerRumble(controller_, 0xB000, 0xB000, 400) == 0;
-}
+bool SdlInput::rumble() { return controller_ && SDL_GameControllerRumble(controller_, 0xB000, 0xB000, 400) == 0; }
 
 }  // namespace eng

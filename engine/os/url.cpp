@@ -9,7 +9,8 @@ std::string percent_encode(std::string_view text, std::string_view keep) {
     std::string out;
     for (char ch : text) {
         auto c = static_cast<unsigned char>(ch);
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || keep.find(ch) != std::string_view::npos) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' ||
+            keep.find(ch) != std::string_view::npos) {
             out.push_back(ch);
         } else {
             out.push_back('%');
@@ -24,8 +25,10 @@ std::string mailto_url(std::string_view address, std::string_view subject, std::
     std::string crlf_body;
     for (std::size_t i = 0; i < body.size(); ++i) {
         if (body[i] == '\r' && i + 1 < body.size() && body[i + 1] == '\n') continue;
-        if (body[i] == '\n' || body[i] == '\r') crlf_body += "\r\n";
-        else crlf_body.push_back(body[i]);
+        if (body[i] == '\n' || body[i] == '\r')
+            crlf_body += "\r\n";
+        else
+            crlf_body.push_back(body[i]);
     }
     std::string url = "mailto:" + percent_encode(address, "@+");
     char sep = '?';

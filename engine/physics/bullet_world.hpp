@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <btBulletDynamicsCommon.h>
 
 #include "engine/core/object.hpp"
 #include "engine/physics/collider.hpp"
@@ -20,7 +20,9 @@ namespace eng::physics_detail {
 inline btVector3 bt(Vec3 v) { return {v.x, v.y, v.z}; }
 inline btQuaternion bt(Quat q) { return {q.x, q.y, q.z, q.w}; }
 inline Vec3 from_bt(const btVector3& v) { return {float(v.x()), float(v.y()), float(v.z())}; }
-inline Quat from_bt(const btQuaternion& q) { return Quat{float(q.x()), float(q.y()), float(q.z()), float(q.w())}.normalized(); }
+inline Quat from_bt(const btQuaternion& q) {
+    return Quat{float(q.x()), float(q.y()), float(q.z()), float(q.w())}.normalized();
+}
 inline btTransform bt_pose(Vec3 p, Quat q) { return btTransform(bt(q), bt(p)); }
 
 // What a Bullet collision object stands for (its user index).
@@ -34,7 +36,8 @@ enum Group : int {
     group_fixed_trigger = 8,
     group_moving_trigger = 16,
 };
-inline constexpr int mask_dynamic = group_dynamic | group_fixed | group_kinematic | group_fixed_trigger | group_moving_trigger;
+inline constexpr int mask_dynamic =
+    group_dynamic | group_fixed | group_kinematic | group_fixed_trigger | group_moving_trigger;
 inline constexpr int mask_kinematic = group_dynamic | group_fixed_trigger | group_moving_trigger;
 inline constexpr int mask_fixed = group_dynamic | group_moving_trigger;
 inline constexpr int mask_fixed_trigger = group_dynamic | group_kinematic;
@@ -59,13 +62,13 @@ struct BodyNative;
 struct ColliderNative {
     Collider* owner = nullptr;
     Role role = Role::none;
-    Role wanted = Role::none;  // what the last rebuild asked for (differs from role when ignored)
+    Role wanted = Role::none;    // what the last rebuild asked for (differs from role when ignored)
     BodyNative* body = nullptr;  // the body it belongs to or rides on
     int child_index = -1;
     ShapeKey key;
     std::unique_ptr<btTriangleMesh> mesh;
-    std::unique_ptr<btCollisionShape> shape;     // standalone shape (fixed, trigger)
-    std::unique_ptr<btCollisionObject> object;   // fixed object or ghost
+    std::unique_ptr<btCollisionShape> shape;    // standalone shape (fixed, trigger)
+    std::unique_ptr<btCollisionObject> object;  // fixed object or ghost
     Vec3 placed_pos{};
     Quat placed_rot{};
 };
@@ -90,7 +93,7 @@ struct BodyNative {
     std::unique_ptr<btCompoundShape> compound;
     std::vector<std::unique_ptr<btCollisionShape>> child_shapes;
     std::vector<std::unique_ptr<btTriangleMesh>> child_meshes;
-    std::vector<Collider*> parts;  // compound child order; nullptr once removed
+    std::vector<Collider*> parts;                   // compound child order; nullptr once removed
     std::unique_ptr<btCollisionShape> empty_shape;  // stands in while the body has no colliders
     std::unique_ptr<btRigidBody> body;
     bool in_world = false;
@@ -120,7 +123,7 @@ struct PairKey {
 
 struct ContactEvent {
     Ref<Collider> a, b;
-    Vec3 relative_velocity;  // a minus b
+    Vec3 relative_velocity;              // a minus b
     std::vector<ContactPoint> contacts;  // as seen from a
 };
 

@@ -12,7 +12,7 @@ class Rigidbody;
 
 struct ContactPoint {
     Vec3 point;
-    Vec3 normal;  // points from the other collider towards this one
+    Vec3 normal;           // points from the other collider towards this one
     float separation = 0;  // negative while the shapes overlap
 };
 

@@ -70,8 +70,9 @@ std::unique_ptr<btCollisionShape> mesh_shape(const MeshCollider& m, Vec3 scale, 
         mesh->addTriangle(bt(m.vertices[std::size_t(a)]), bt(m.vertices[std::size_t(b)]),
                           bt(m.vertices[std::size_t(c)]), false);
     }
-    if (bad) Log::warning("physics: mesh collider on " + where + " skips " + std::to_string(bad) +
-                          " triangles with indices outside its " + std::to_string(n) + " vertices");
+    if (bad)
+        Log::warning("physics: mesh collider on " + where + " skips " + std::to_string(bad) +
+                     " triangles with indices outside its " + std::to_string(n) + " vertices");
     if (mesh->getNumTriangles() == 0) {
         Log::warning("physics: mesh collider on " + where + " has no triangles and collides with nothing");
         return nullptr;
@@ -85,7 +86,7 @@ std::unique_ptr<btCollisionShape> mesh_shape(const MeshCollider& m, Vec3 scale, 
 }  // namespace
 
 std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::make_shape(const Collider& c, Vec3 scale,
-                                                                  std::unique_ptr<btTriangleMesh>& mesh_out) {
+                                                                 std::unique_ptr<btTriangleMesh>& mesh_out) {
     Vec3 s = abs3(scale);
     switch (c.kind()) {
         case ColliderKind::box: {
@@ -142,8 +143,10 @@ void PhysicsWorld::Impl::rebuild() {
     for (auto& owned : bodies) {
         BodyNative& bn = *owned;
         if (bn.owner->center_of_mass != bn.props.center_of_mass) bn.parts_dirty = true;
-        if (bn.parts_dirty) rebuild_compound(bn);
-        else apply_props(bn, false);
+        if (bn.parts_dirty)
+            rebuild_compound(bn);
+        else
+            apply_props(bn, false);
     }
     structure_dirty = false;
 }
@@ -281,13 +284,16 @@ void PhysicsWorld::Impl::apply_props(BodyNative& bn, bool force) {
     if (m != rb.mass && rb.mass != bn.props.mass)
         Log::warning("physics: body on '" + rb.game_object().path() + "' has mass " + std::to_string(rb.mass) +
                      "; using " + std::to_string(m));
-    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    int flags =
+        body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (p.kinematic) {
         body.setMassProps(0, btVector3(0, 0, 0));
         body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
     } else {
-        if (bn.compound && bn.compound->getNumChildShapes() > 0) bn.compound->calculateLocalInertia(m, bn.inertia);
-        else bn.inertia = btVector3(1, 1, 1) * (0.1f * m);
+        if (bn.compound && bn.compound->getNumChildShapes() > 0)
+            bn.compound->calculateLocalInertia(m, bn.inertia);
+        else
+            bn.inertia = btVector3(1, 1, 1) * (0.1f * m);
         body.setCollisionFlags(flags);
         body.setMassProps(m, bn.inertia);
     }

@@ -218,8 +218,10 @@ void PhysicsWorld::deliver_trigger(Collider& trigger, Collider& other, bool ente
     auto call = [enter](GameObject& target, Collider& arg) {
         for (Component* comp : live_components(target)) {
             if (!comp->is_active_and_enabled()) continue;
-            if (enter) detail::guarded(*comp, "on_trigger_enter", [comp, &arg] { comp->on_trigger_enter(arg); });
-            else detail::guarded(*comp, "on_trigger_exit", [comp, &arg] { comp->on_trigger_exit(arg); });
+            if (enter)
+                detail::guarded(*comp, "on_trigger_enter", [comp, &arg] { comp->on_trigger_enter(arg); });
+            else
+                detail::guarded(*comp, "on_trigger_exit", [comp, &arg] { comp->on_trigger_exit(arg); });
         }
     };
     call(trigger.game_object(), other);

@@ -124,8 +124,7 @@ std::vector<Collider*> PhysicsWorld::overlap_sphere(Vec3 center, float radius, c
 
 std::vector<Collider*> PhysicsWorld::overlap_box(Vec3 center, Vec3 half_extents, Quat rotation,
                                                  const QueryOptions& options) {
-    if (!finite(center) || !finite(half_extents) || half_extents.x <= 0 || half_extents.y <= 0 ||
-        half_extents.z <= 0) {
+    if (!finite(center) || !finite(half_extents) || half_extents.x <= 0 || half_extents.y <= 0 || half_extents.z <= 0) {
         Log::warning("physics: overlap_box needs a finite centre and positive half extents");
         return {};
     }

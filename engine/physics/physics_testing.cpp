@@ -30,7 +30,11 @@ void inject_contact(Collider& a, Collider& b, float relative_speed) {
     inject_collision(b, a, relative_speed);
 }
 
-void inject_trigger_enter(Collider& trigger, Collider& other) { PhysicsWorld::get().deliver_trigger(trigger, other, true); }
-void inject_trigger_exit(Collider& trigger, Collider& other) { PhysicsWorld::get().deliver_trigger(trigger, other, false); }
+void inject_trigger_enter(Collider& trigger, Collider& other) {
+    PhysicsWorld::get().deliver_trigger(trigger, other, true);
+}
+void inject_trigger_exit(Collider& trigger, Collider& other) {
+    PhysicsWorld::get().deliver_trigger(trigger, other, false);
+}
 
 }  // namespace eng::physics_test

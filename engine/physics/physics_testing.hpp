@@ -8,8 +8,8 @@ namespace eng::physics_test {
 
 // Moves `body` (its root pose) so `collider` (one of its colliders) is centred in
 // `trigger`, then runs `frames` frames of `dt`.
-void place_inside(GameObject& body, const Collider& collider, const Collider& trigger, Runtime& rt,
-                  int frames = 3, double dt = 1.0 / 60);
+void place_inside(GameObject& body, const Collider& collider, const Collider& trigger, Runtime& rt, int frames = 3,
+                  double dt = 1.0 / 60);
 // Moves `body` far away (100 km up) and runs `frames` frames.
 void move_away(GameObject& body, Runtime& rt, int frames = 3, double dt = 1.0 / 60);
 

@@ -212,12 +212,16 @@ void PhysicsWorld::Impl::push_body_state(BodyNative& bn, float dt) {
         return;
     }
     if (rb.velocity != bn.written_velocity) {
-        if (finite(rb.velocity)) body.setLinearVelocity(bt(rb.velocity));
-        else Log::warning("physics: non-finite velocity on '" + rb.game_object().path() + "' ignored");
+        if (finite(rb.velocity))
+            body.setLinearVelocity(bt(rb.velocity));
+        else
+            Log::warning("physics: non-finite velocity on '" + rb.game_object().path() + "' ignored");
     }
     if (rb.angular_velocity != bn.written_angular) {
-        if (finite(rb.angular_velocity)) body.setAngularVelocity(bt(rb.angular_velocity));
-        else Log::warning("physics: non-finite angular velocity on '" + rb.game_object().path() + "' ignored");
+        if (finite(rb.angular_velocity))
+            body.setAngularVelocity(bt(rb.angular_velocity));
+        else
+            Log::warning("physics: non-finite angular velocity on '" + rb.game_object().path() + "' ignored");
     }
     if (finite(rb.force_) && finite(rb.torque_) && finite(rb.impulse_) && finite(rb.angular_impulse_) &&
         finite(rb.angular_acceleration_) && finite(rb.angular_velocity_change_)) {

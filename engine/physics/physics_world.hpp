@@ -39,8 +39,8 @@ public:
     PhysicsWorld();
     ~PhysicsWorld() override;
 
-    static PhysicsWorld& get();    // made on first use
-    static PhysicsWorld* find();   // nullptr when the run has none yet
+    static PhysicsWorld& get();   // made on first use
+    static PhysicsWorld* find();  // nullptr when the run has none yet
 
     void fixed_step(float dt) override;
 
@@ -50,8 +50,7 @@ public:
     // Closest hit along `direction` (normalised here) within `max_distance`.
     bool raycast(Vec3 origin, Vec3 direction, float max_distance, RaycastHit& hit, const QueryOptions& options = {});
     std::vector<Collider*> overlap_sphere(Vec3 center, float radius, const QueryOptions& options = {});
-    std::vector<Collider*> overlap_box(Vec3 center, Vec3 half_extents, Quat rotation,
-                                       const QueryOptions& options = {});
+    std::vector<Collider*> overlap_box(Vec3 center, Vec3 half_extents, Quat rotation, const QueryOptions& options = {});
     // Queries see poses as of the last step; call this after moving objects by hand
     // to make the next query see them where they are now.
     void sync_transforms();

@@ -236,7 +236,13 @@ void Batch2D::ring(Vec2 centre, float r, float t, Color c, const Fill2D& fill) {
 void Batch2D::line(Vec2 a, Vec2 b, float t, Color c) {
     Vec2 d = b - a;
     float len = std::sqrt(d.x * d.x + d.y * d.y);
-    add({(a + b) * 0.5f, {len * 0.5f + t * 0.5f, t * 0.5f}, std::atan2(d.y, d.x), Shape2D::round_rect, t * 0.5f, c, {}});
+    add({(a + b) * 0.5f,
+         {len * 0.5f + t * 0.5f, t * 0.5f},
+         std::atan2(d.y, d.x),
+         Shape2D::round_rect,
+         t * 0.5f,
+         c,
+         {}});
 }
 
 }  // namespace eng

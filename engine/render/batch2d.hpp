@@ -11,7 +11,16 @@
 
 namespace eng {
 
-enum class Shape2D { solid = 0, glyph = 1, round_rect = 2, disc = 3, ring = 4, star = 5, triangle = 6, star_outline = 7 };
+enum class Shape2D {
+    solid = 0,
+    glyph = 1,
+    round_rect = 2,
+    disc = 3,
+    ring = 4,
+    star = 5,
+    triangle = 6,
+    star_outline = 7
+};
 
 // Which part of a shape shows: none, or a fill along x, y or around the centre
 // of `frame` (screen pixels), so a drawing made of several shapes fills as one.
@@ -27,10 +36,10 @@ struct Fill2D {
 
 struct Quad2D {
     Vec2 centre;
-    Vec2 half;          // half size in pixels
-    float angle = 0;    // radians, clockwise on screen
+    Vec2 half;        // half size in pixels
+    float angle = 0;  // radians, clockwise on screen
     Shape2D shape = Shape2D::solid;
-    float param = 0;    // corner radius (px), ring thickness (px) or star inner ratio
+    float param = 0;  // corner radius (px), ring thickness (px) or star inner ratio
     Color color;
     Fill2D fill;
     Vec2 uv_min{-1, -1}, uv_max{1, 1};  // glyphs: atlas coordinates

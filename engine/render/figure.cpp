@@ -19,12 +19,12 @@ struct PartShape {
 
 // Joint pivots relative to their parent joint.
 const Vec3 pivots[joint_count] = {
-    {0, 0, 0},         {0, 0.08f, 0},      {0, 0.56f, 0},       {-0.25f, 0.5f, 0}, {0, -0.3f, 0},
-    {0.25f, 0.5f, 0},  {0, -0.3f, 0},      {-0.1f, -0.05f, 0},  {0, -0.42f, 0},    {0.1f, -0.05f, 0},
-    {0, -0.42f, 0},
+    {0, 0, 0},     {0, 0.08f, 0},      {0, 0.56f, 0},  {-0.25f, 0.5f, 0}, {0, -0.3f, 0},  {0.25f, 0.5f, 0},
+    {0, -0.3f, 0}, {-0.1f, -0.05f, 0}, {0, -0.42f, 0}, {0.1f, -0.05f, 0}, {0, -0.42f, 0},
 };
-const int parents[joint_count] = {-1, joint_hips, joint_spine, joint_spine, joint_upper_arm_l, joint_spine,
-                                  joint_upper_arm_r, joint_hips, joint_thigh_l, joint_hips, joint_thigh_r};
+const int parents[joint_count] = {-1,           joint_hips,        joint_spine, joint_spine,   joint_upper_arm_l,
+                                  joint_spine,  joint_upper_arm_r, joint_hips,  joint_thigh_l, joint_hips,
+                                  joint_thigh_r};
 
 const PartShape parts[] = {
     {joint_hips, {0, -0.02f, 0}, {0.34f, 0.18f, 0.22f}, 2},
@@ -69,7 +69,8 @@ int number(const Animator* a, const char* name) { return a ? a->get_integer(name
 FigurePose FigurePose::lerp(const FigurePose& a, const FigurePose& b, float t) {
     FigurePose r;
     r.hips_position = eng::lerp(a.hips_position, b.hips_position, t);
-    for (int j = 0; j < joint_count; ++j) r.angles[std::size_t(j)] = eng::lerp(a.angles[std::size_t(j)], b.angles[std::size_t(j)], t);
+    for (int j = 0; j < joint_count; ++j)
+        r.angles[std::size_t(j)] = eng::lerp(a.angles[std::size_t(j)], b.angles[std::size_t(j)], t);
     return r;
 }
 
@@ -183,13 +184,13 @@ Model figure_model(FigureKind kind, int variant) {
     int v = (variant % 6 + 6) % 6;
     static const Color skins[6] = {rgb(240, 200, 170), rgb(200, 150, 110), rgb(140, 95, 65),
                                    rgb(230, 185, 150), rgb(110, 75, 50),   rgb(250, 215, 185)};
-    static const Color suits[6] = {rgb(220, 40, 40), rgb(255, 140, 0), rgb(40, 40, 48),
+    static const Color suits[6] = {rgb(220, 40, 40),   rgb(255, 140, 0), rgb(40, 40, 48),
                                    rgb(120, 214, 190), rgb(30, 90, 220), rgb(60, 160, 70)};
-    static const Color shirts[6] = {rgb(230, 80, 80), rgb(70, 130, 220), rgb(250, 200, 60),
+    static const Color shirts[6] = {rgb(230, 80, 80),   rgb(70, 130, 220),  rgb(250, 200, 60),
                                     rgb(120, 200, 120), rgb(200, 110, 200), rgb(240, 240, 240)};
-    static const Color trousers[6] = {rgb(50, 60, 110), rgb(70, 70, 70), rgb(120, 90, 60),
-                                      rgb(40, 40, 60), rgb(90, 110, 140), rgb(60, 80, 50)};
-    static const Color hair[6] = {rgb(60, 40, 20), rgb(20, 20, 20), rgb(200, 160, 80),
+    static const Color trousers[6] = {rgb(50, 60, 110), rgb(70, 70, 70),   rgb(120, 90, 60),
+                                      rgb(40, 40, 60),  rgb(90, 110, 140), rgb(60, 80, 50)};
+    static const Color hair[6] = {rgb(60, 40, 20),  rgb(20, 20, 20), rgb(200, 160, 80),
                                   rgb(120, 60, 30), rgb(30, 30, 30), rgb(160, 90, 40)};
     Color palette[6];
     if (kind == FigureKind::rider) {

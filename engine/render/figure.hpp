@@ -14,9 +14,17 @@ namespace eng {
 class Animator;
 
 enum FigureJoint {
-    joint_hips, joint_spine, joint_head,
-    joint_upper_arm_l, joint_fore_arm_l, joint_upper_arm_r, joint_fore_arm_r,
-    joint_thigh_l, joint_shin_l, joint_thigh_r, joint_shin_r,
+    joint_hips,
+    joint_spine,
+    joint_head,
+    joint_upper_arm_l,
+    joint_fore_arm_l,
+    joint_upper_arm_r,
+    joint_fore_arm_r,
+    joint_thigh_l,
+    joint_shin_l,
+    joint_thigh_r,
+    joint_shin_r,
     joint_count
 };
 

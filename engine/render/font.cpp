@@ -40,7 +40,8 @@ bool GlyphAtlas::place(int w, int h, int& x, int& y) {
 }
 
 void GlyphAtlas::blit(int x, int y, int w, int h, const std::uint8_t* src, int stride) {
-    for (int r = 0; r < h; ++r) std::memcpy(&pixels_[std::size_t((y + r) * size_ + x)], src + r * stride, std::size_t(w));
+    for (int r = 0; r < h; ++r)
+        std::memcpy(&pixels_[std::size_t((y + r) * size_ + x)], src + r * stride, std::size_t(w));
     dirty_ = true;
 }
 
@@ -72,7 +73,9 @@ unsigned GlyphAtlas::texture() {
 }
 
 Font::Font(std::string name, std::vector<std::uint8_t> data)
-    : name_(std::move(name)), data_(std::move(data)), info_(std::make_unique<Info>()) {
+    : name_(std::move(name)),
+      data_(std::move(data)),
+      info_(std::make_unique<Info>()) {
     int offset = data_.empty() ? -1 : stbtt_GetFontOffsetForIndex(data_.data(), 0);
     valid_ = offset >= 0 && stbtt_InitFont(&info_->font, data_.data(), offset) != 0;
 }
@@ -125,8 +128,8 @@ Glyph Font::glyph(GlyphAtlas& atlas, char32_t cp, int px) {
         stbtt_MakeCodepointBitmap(&info_->font, bitmap.data(), w, h, w, s, s, int(cp));
         atlas.blit(ax, ay, w, h, bitmap.data(), w);
         float inv = 1.0f / float(atlas.size());
-        g = {float(x0), float(y0), float(x1), float(y1), float(ax) * inv, float(ay) * inv,
-             float(ax + w) * inv, float(ay + h) * inv, g.advance, false};
+        g = {float(x0),       float(y0),           float(x1),           float(y1), float(ax) * inv,
+             float(ay) * inv, float(ax + w) * inv, float(ay + h) * inv, g.advance, false};
     } else if (w > 0 && h > 0) {
         g.atlas_full = true;  // not kept: the caller empties the atlas and asks again
         return g;
@@ -135,8 +138,8 @@ Glyph Font::glyph(GlyphAtlas& atlas, char32_t cp, int px) {
 }
 
 std::string font_file_for(std::string_view name) {
-    static const char* dirs[] = {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu",
-                                 "/usr/share/fonts/TTF", "/usr/local/share/fonts"};
+    static const char* dirs[] = {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu", "/usr/share/fonts/TTF",
+                                 "/usr/local/share/fonts"};
     std::error_code ec;
     for (const char* d : dirs) {
         std::filesystem::path p = std::filesystem::path(d) / (std::string(name) + ".ttf");

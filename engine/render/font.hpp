@@ -15,8 +15,8 @@ struct Glyph {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // box relative to the pen on the baseline, pixels, y down
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // atlas coordinates
     float advance = 0;
-    bool empty = true;       // nothing to draw (a space), or not placed
-    bool atlas_full = false; // not placed: the atlas needs emptying first
+    bool empty = true;        // nothing to draw (a space), or not placed
+    bool atlas_full = false;  // not placed: the atlas needs emptying first
 };
 
 class GlyphAtlas {

@@ -15,8 +15,8 @@ bool g_es = false;
 
 bool load(void* (*lookup)(const char*), std::string& error) {
     error.clear();
-#define ENG_GL_LOOKUP(type, name)                                       \
-    name = reinterpret_cast<type>(lookup("gl" #name));                  \
+#define ENG_GL_LOOKUP(type, name) \
+    name = reinterpret_cast<type>(lookup("gl" #name)); \
     if (!name) error += std::string(error.empty() ? "" : ", ") + "gl" #name;
     ENG_GL_FUNCTIONS(ENG_GL_LOOKUP)
 #undef ENG_GL_LOOKUP

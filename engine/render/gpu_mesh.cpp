@@ -46,8 +46,10 @@ void GpuMesh::draw_all() const {
 
 void ModelCache::evict_older_than(std::int64_t frame, std::int64_t frames) {
     for (auto it = models_.begin(); it != models_.end();) {
-        if (frame - it->second->last_used > frames) it = models_.erase(it);
-        else ++it;
+        if (frame - it->second->last_used > frames)
+            it = models_.erase(it);
+        else
+            ++it;
     }
 }
 
@@ -82,8 +84,10 @@ unsigned TextureCache::get(const std::string& name) {
     if (it != textures_.end()) return it->second;
     PixelImage img = make_texture(name, 128);
     unsigned id = 0;
-    if (img.rgba.empty()) Log::warning("unknown texture '" + name + "'; drawing the material without it");
-    else id = upload_texture(img, true, true);
+    if (img.rgba.empty())
+        Log::warning("unknown texture '" + name + "'; drawing the material without it");
+    else
+        id = upload_texture(img, true, true);
     textures_.emplace(name, id);
     return id;
 }

@@ -1,10 +1,10 @@
 #include "engine/render/inspector.hpp"
 
 #include <SDL.h>
-#include <imgui.h>
-#include <imgui_stdlib.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+#include <imgui_stdlib.h>
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/runtime.hpp"
@@ -86,10 +86,14 @@ void Inspector::draw_field(Component& c, const FieldInfo& f, int index) {
         float v[4] = {0, 0, 0, 0};
         for (std::size_t i = 0; i < value.size() && i < 4; ++i) v[i] = value[i].get<float>();
         int n = int(value.size());
-        if (f.type == "color") changed = ImGui::ColorEdit4(label, v);
-        else if (n == 2) changed = ImGui::DragFloat2(label, v, 0.05f);
-        else if (n == 3) changed = ImGui::DragFloat3(label, v, 0.05f);
-        else changed = ImGui::DragFloat4(label, v, 0.05f);
+        if (f.type == "color")
+            changed = ImGui::ColorEdit4(label, v);
+        else if (n == 2)
+            changed = ImGui::DragFloat2(label, v, 0.05f);
+        else if (n == 3)
+            changed = ImGui::DragFloat3(label, v, 0.05f);
+        else
+            changed = ImGui::DragFloat4(label, v, 0.05f);
         if (changed) {
             wanted = Json::array();
             for (int i = 0; i < n; ++i) wanted.push_back(v[i]);
@@ -100,8 +104,10 @@ void Inspector::draw_field(Component& c, const FieldInfo& f, int index) {
         if (!editing_[key]) text = value.dump();  // show the live value unless being typed into
         if (ImGui::InputText(label, &text, ImGuiInputTextFlags_EnterReturnsTrue)) {
             Json parsed = Json::parse(text, nullptr, false);
-            if (parsed.is_discarded()) errors_[key] = "not JSON";
-            else wanted = parsed, changed = true;
+            if (parsed.is_discarded())
+                errors_[key] = "not JSON";
+            else
+                wanted = parsed, changed = true;
         }
         editing_[key] = ImGui::IsItemActive();
         ImGui::SameLine();
@@ -109,8 +115,10 @@ void Inspector::draw_field(Component& c, const FieldInfo& f, int index) {
     }
     if (changed) {
         std::string error;
-        if (set_field_json(c, f.name, wanted, error)) errors_.erase(key);
-        else errors_[key] = error;
+        if (set_field_json(c, f.name, wanted, error))
+            errors_.erase(key);
+        else
+            errors_[key] = error;
     }
     if (auto e = errors_.find(key); e != errors_.end()) ImGui::TextColored({1, 0.4f, 0.3f, 1}, "%s", e->second.c_str());
     ImGui::PopID();

@@ -41,7 +41,7 @@ private:
     bool started_ = false;
     bool visible_ = false;
     Ref<GameObject> selected_;
-    std::map<std::string, std::string> text_;   // JSON being edited, per field
+    std::map<std::string, std::string> text_;  // JSON being edited, per field
     std::map<std::string, bool> editing_;
     std::map<std::string, std::string> errors_;  // the last refusal, per field
 };

@@ -56,8 +56,7 @@ int hex(char c) {
 }
 
 bool read_vec2(const Json& j, Vec2& v, std::string& e) {
-    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
-        return e = "expected [x, y]", false;
+    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return e = "expected [x, y]", false;
     v = {j[0].get<float>(), j[1].get<float>()};
     return true;
 }

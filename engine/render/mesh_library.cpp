@@ -41,10 +41,14 @@ struct Kind {
 void unit_shape(MeshBuilder& b, Model& m, const char* kind, Vec3 s) {
     std::string_view k = kind;
     b.set_color({1, 1, 1, 1});
-    if (k == "box") b.box({0, 0, 0}, s);
-    else if (k == "sphere") b.ball({0, 0, 0}, s * 0.5f, 1);
-    else if (k == "cylinder") b.cylinder({0, -s.y * 0.5f, 0}, s.x * 0.5f, s.x * 0.5f, s.y, 12);
-    else if (k == "cone") b.cylinder({0, -s.y * 0.5f, 0}, s.x * 0.5f, 0, s.y, 12);
+    if (k == "box")
+        b.box({0, 0, 0}, s);
+    else if (k == "sphere")
+        b.ball({0, 0, 0}, s * 0.5f, 1);
+    else if (k == "cylinder")
+        b.cylinder({0, -s.y * 0.5f, 0}, s.x * 0.5f, s.x * 0.5f, s.y, 12);
+    else if (k == "cone")
+        b.cylinder({0, -s.y * 0.5f, 0}, s.x * 0.5f, 0, s.y, 12);
     else if (k == "plane") {
         b.quad({-s.x / 2, 0, -s.z / 2}, {s.x / 2, 0, -s.z / 2}, {s.x / 2, 0, s.z / 2}, {-s.x / 2, 0, s.z / 2},
                {0, 1, 0});
@@ -84,9 +88,12 @@ const std::vector<Kind>& kinds() {
         {"waterfall", [](auto& b, auto& m, int, Vec3, World) { waterfall(b, m); }},
         {"world_tree",
          [](auto& b, auto& m, int v, Vec3, World w) {
-             if (w == World::desert) cactus(b, m, v);
-             else if (w == World::snow) pine(b, m, true);
-             else tree(b, m, v, w);
+             if (w == World::desert)
+                 cactus(b, m, v);
+             else if (w == World::snow)
+                 pine(b, m, true);
+             else
+                 tree(b, m, v, w);
          },
          true},
         {"world_rock", [](auto& b, auto& m, int v, Vec3, World w) { rock(b, m, v, w, false); }, true},

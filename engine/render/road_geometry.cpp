@@ -42,7 +42,9 @@ Model build_road_model(const RoadMesh& road, World world) {
     if (path.size() < 2) return m;
     std::vector<Section> s;
     for (const RoadPoint& p : path) s.push_back({p.position, p.right, p.distance, p.bridge});
-    if (road.closed) s.push_back({s.front().c, s.front().r, path.back().distance + distance(path.back().position, path.front().position), s.front().bridge});
+    if (road.closed)
+        s.push_back({s.front().c, s.front().r,
+                     path.back().distance + distance(path.back().position, path.front().position), s.front().bridge});
 
     float hw = std::max(road.width, 1.0f) * 0.5f;
     int lanes = std::max(road.lanes, 1);
@@ -105,10 +107,10 @@ Model build_road_model(const RoadMesh& road, World world) {
         if (s[i].bridge <= 0) continue;
         for (float side : {-1.0f, 1.0f}) {
             float o = side * (hw + 0.15f);
-            strip(b, s[i], s[i + 1], o, o, 0.0f, 0.9f, 0, 1, side);               // parapet, outer face
+            strip(b, s[i], s[i + 1], o, o, 0.0f, 0.9f, 0, 1, side);                   // parapet, outer face
             strip(b, s[i], s[i + 1], side * hw, side * hw, 0.0f, 0.9f, 0, 1, -side);  // inner face
             strip(b, s[i], s[i + 1], std::min(o, side * hw), std::max(o, side * hw), 0.9f, 0.9f, 0, 1);
-            strip(b, s[i], s[i + 1], o, o, -1.0f, 0.0f, 0, 1, side);              // deck edge
+            strip(b, s[i], s[i + 1], o, o, -1.0f, 0.0f, 0, 1, side);  // deck edge
         }
         strip(b, s[i], s[i + 1], -hw - 0.15f, hw + 0.15f, -1.0f, -1.0f, 0, 1, 0, true);
         if (s[i].bridge >= 1 && int(s[i].d / 15.0f) != int(s[i + 1].d / 15.0f)) {

@@ -102,7 +102,8 @@ std::vector<RoadPoint> sample_road(const std::vector<Vec3>& c, float spacing, bo
 std::vector<Vec3> RoadMesh::control_points() const {
     std::vector<Vec3> out;
     if (GameObject* w = waypoints.get()) {
-        for (auto& child : w->children()) out.push_back(transform().inverse_transform_point(child->transform().position()));
+        for (auto& child : w->children())
+            out.push_back(transform().inverse_transform_point(child->transform().position()));
         return out;
     }
     return points;

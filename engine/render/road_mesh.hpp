@@ -16,10 +16,10 @@ namespace eng {
 class GameObject;
 
 struct RoadPoint {
-    Vec3 position;    // world space
-    Vec3 right;       // unit, across the road
-    float distance;   // metres from the start
-    float bridge;     // 0 on the ground .. 1 on a bridge
+    Vec3 position;   // world space
+    Vec3 right;      // unit, across the road
+    float distance;  // metres from the start
+    float bridge;    // 0 on the ground .. 1 on a bridge
 };
 
 class RoadMesh : public Component {
@@ -34,7 +34,7 @@ public:
     std::vector<Vec2> bridges;  // [from, to] metres along the road
     float bridge_depth = 10;
     bool closed = false;
-    float spacing = 2;          // metres between cross-sections
+    float spacing = 2;  // metres between cross-sections
     Material asphalt = *find_material("Asphalt");
     Color line_color{0.96f, 0.96f, 0.92f, 1};
     bool visible = true;

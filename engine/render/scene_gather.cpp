@@ -18,7 +18,9 @@ namespace eng {
 namespace {
 
 float max_scale(const Mat4& m) {
-    auto col = [&m](int c) { return std::sqrt(m.at(0, c) * m.at(0, c) + m.at(1, c) * m.at(1, c) + m.at(2, c) * m.at(2, c)); };
+    auto col = [&m](int c) {
+        return std::sqrt(m.at(0, c) * m.at(0, c) + m.at(1, c) * m.at(1, c) + m.at(2, c) * m.at(2, c));
+    };
     return std::max({col(0), col(1), col(2)});
 }
 
@@ -35,8 +37,8 @@ std::uint64_t position_id(const Mat4& m) {
 }
 
 bool wants_blob(const std::string& kind) {
-    for (const char* k : {"bike", "car", "truck", "ambulance", "civilian", "tree", "pine", "snowy_pine",
-                          "world_tree", "cactus"})
+    for (const char* k :
+         {"bike", "car", "truck", "ambulance", "civilian", "tree", "pine", "snowy_pine", "world_tree", "cactus"})
         if (kind == k) return true;
     return false;
 }
@@ -140,7 +142,8 @@ void SceneRenderer::add_figure(MeshRenderer& r, const Mat4& m, bool blob) {
     FigurePose target = kind == FigureKind::rider ? rider_pose(anim, time) : civilian_pose(anim, time, r.variant);
     auto [it, fresh] = figures_.try_emplace(&r);
     FigureState& st = it->second;
-    if (fresh || frame_ - st.frame > 2) st.pose = target;
+    if (fresh || frame_ - st.frame > 2)
+        st.pose = target;
     else {
         // Ease towards the asked-for pose; a paused game holds it.
         float dt = Time::delta_time();

@@ -128,8 +128,10 @@ void SceneRenderer::draw(Runtime& rt, int width, int height, const QualityEffect
     view_ = make_view(width, height, q);
     frustum_ = Frustum::from(view_.view_proj);
     draw_distance_ = view_.far_clip;
-    if (view_.has_camera) gather(rt, q);
-    else opaque_.clear(), transparent_.clear();
+    if (view_.has_camera)
+        gather(rt, q);
+    else
+        opaque_.clear(), transparent_.clear();
 
     Lighting light = make_lighting();
     bool shadows = q.shadow_map_size > 0 && light.shadows && light.to_sun.y > 0.05f && view_.has_camera;
@@ -177,7 +179,8 @@ Mat4 SceneRenderer::shadow_pass(const Lighting& light, int size) {
         if (shadow_texture_) gl::DeleteTextures(1, &shadow_texture_);
         gl::GenTextures(1, &shadow_texture_);
         gl::BindTexture(GL_TEXTURE_2D, shadow_texture_);
-        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                       nullptr);
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -267,7 +270,8 @@ void SceneRenderer::draw_items(std::vector<Item>& items, const Lighting& light, 
         lit_.set_mat3("u_normal_matrix", i.model.normal_matrix().data());
         lit_.set("u_tint", mat.color);
         lit_.set("u_unlit", mat.unlit ? 1 : 0);
-        lit_.set("u_uv_transform", mat.texture_scale.x, mat.texture_scale.y, mat.texture_offset.x, mat.texture_offset.y);
+        lit_.set("u_uv_transform", mat.texture_scale.x, mat.texture_scale.y, mat.texture_offset.x,
+                 mat.texture_offset.y);
         i.mesh->draw_part(i.part);
         ++stats_.draw_calls;
         stats_.triangles += i.mesh->part_vertices(i.part) / 3;

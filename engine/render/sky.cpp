@@ -29,8 +29,8 @@ World world_of_sky(std::string_view name) {
 
 const SkyLook& sky_look(World world) {
     static const SkyLook looks[3] = {
-        {World::forest, rgb(58, 128, 214), rgb(178, 214, 240), rgb(96, 116, 84), rgb(255, 240, 200),
-         rgb(255, 255, 255), 0.58f, 0.25f, rgb(150, 180, 215), rgb(90, 100, 70)},
+        {World::forest, rgb(58, 128, 214), rgb(178, 214, 240), rgb(96, 116, 84), rgb(255, 240, 200), rgb(255, 255, 255),
+         0.58f, 0.25f, rgb(150, 180, 215), rgb(90, 100, 70)},
         {World::desert, rgb(80, 150, 220), rgb(255, 205, 140), rgb(200, 160, 110), rgb(255, 214, 150),
          rgb(255, 246, 232), 0.2f, 0.4f, rgb(200, 180, 160), rgb(160, 120, 80)},
         {World::snow, rgb(120, 150, 190), rgb(214, 224, 236), rgb(220, 226, 235), rgb(255, 250, 240),

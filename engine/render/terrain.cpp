@@ -118,7 +118,8 @@ Model build_terrain_model(const Terrain& t, World world) {
     float y0 = tf.position().y;
     std::vector<float> height(std::size_t((nx + 1) * (nz + 1)));
     auto local = [&](int i, int k) {
-        return Vec3{-t.size.x * 0.5f + float(i) * t.size.x / float(nx), 0, -t.size.y * 0.5f + float(k) * t.size.y / float(nz)};
+        return Vec3{-t.size.x * 0.5f + float(i) * t.size.x / float(nx), 0,
+                    -t.size.y * 0.5f + float(k) * t.size.y / float(nz)};
     };
     for (int k = 0; k <= nz; ++k)
         for (int i = 0; i <= nx; ++i) {

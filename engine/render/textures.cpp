@@ -37,54 +37,58 @@ void grey(float rgb[3], float k) { rgb[0] = rgb[1] = rgb[2] = k; }
 
 const std::vector<Entry>& entries() {
     static const std::vector<Entry> list = {
-        {"asphalt", [](float u, float v, float c[3]) {
+        {"asphalt",
+         [](float u, float v, float c[3]) {
              float n = fbm(u, v, 16, 11, 3);
              float speck = tile_noise(u, v, 64, 5) > 0.82f ? 0.12f : 0.0f;
              grey(c, 0.78f + 0.22f * n + speck);
          }},
-        {"grass", [](float u, float v, float c[3]) {
+        {"grass",
+         [](float u, float v, float c[3]) {
              float n = fbm(u, v, 8, 21, 3);
              float blade = tile_noise(u, v, 48, 9);
              c[0] = 0.82f + 0.12f * n - 0.08f * blade;
              c[1] = 0.88f + 0.12f * n;
              c[2] = 0.78f + 0.1f * n - 0.08f * blade;
          }},
-        {"sand", [](float u, float v, float c[3]) {
+        {"sand",
+         [](float u, float v, float c[3]) {
              float ripple = 0.5f + 0.5f * std::sin((v * 12 + fbm(u, v, 4, 31, 2) * 3) * 2 * 3.14159f);
              float n = fbm(u, v, 16, 33, 2);
              grey(c, 0.86f + 0.08f * ripple + 0.06f * n);
          }},
-        {"snow", [](float u, float v, float c[3]) {
+        {"snow",
+         [](float u, float v, float c[3]) {
              float n = fbm(u, v, 8, 41, 3);
              c[0] = c[1] = 0.9f + 0.1f * n;
              c[2] = 0.95f + 0.05f * n;
          }},
-        {"water", [](float u, float v, float c[3]) {
+        {"water",
+         [](float u, float v, float c[3]) {
              float n = fbm(u, v, 4, 51, 3);
              float wave = 0.5f + 0.5f * std::sin((u + n * 0.6f) * 4 * 2 * 3.14159f);
              grey(c, 0.75f + 0.25f * wave * n);
          }},
-        {"waterfall", [](float u, float v, float c[3]) {
+        {"waterfall",
+         [](float u, float v, float c[3]) {
              // Streaks that run along v, so scrolling v makes the water fall.
              float streak = fbm(u * 1.0f, v * 0.25f, 8, 61, 3);
              float foam = tile_noise(u, v, 16, 63);
              grey(c, 0.65f + 0.35f * streak + (foam > 0.8f ? 0.15f : 0.0f));
          }},
-        {"wood", [](float u, float v, float c[3]) {
+        {"wood",
+         [](float u, float v, float c[3]) {
              float ring = 0.5f + 0.5f * std::sin((u * 10 + fbm(u, v, 4, 71, 2) * 2) * 2 * 3.14159f);
              c[0] = 0.8f + 0.2f * ring;
              c[1] = 0.72f + 0.2f * ring;
              c[2] = 0.62f + 0.15f * ring;
          }},
         {"noise", [](float u, float v, float c[3]) { grey(c, 0.75f + 0.25f * fbm(u, v, 8, 81, 3)); }},
-        {"checker", [](float u, float v, float c[3]) {
-             grey(c, ((int(u * 8) + int(v * 8)) & 1) ? 1.0f : 0.25f);
-         }},
-        {"finish", [](float u, float v, float c[3]) {
-             grey(c, ((int(u * 2) + int(v * 2)) & 1) ? 1.0f : 0.08f);
-         }},
+        {"checker", [](float u, float v, float c[3]) { grey(c, ((int(u * 8) + int(v * 8)) & 1) ? 1.0f : 0.25f); }},
+        {"finish", [](float u, float v, float c[3]) { grey(c, ((int(u * 2) + int(v * 2)) & 1) ? 1.0f : 0.08f); }},
         {"stripes", [](float u, float, float c[3]) { grey(c, int(u * 4) & 1 ? 1.0f : 0.2f); }},
-        {"bricks", [](float u, float v, float c[3]) {
+        {"bricks",
+         [](float u, float v, float c[3]) {
              int row = int(v * 8);
              float x = u * 4 + (row & 1 ? 0.5f : 0.0f);
              bool mortar = std::fmod(v * 8, 1.0f) < 0.12f || std::fmod(x, 1.0f) < 0.06f;

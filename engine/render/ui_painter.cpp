@@ -83,7 +83,8 @@ void UiPainter::draw_element(const UiElement& e) {
         float x = lo.x + (hi.x - lo.x) * s->normalized_value();
         Color dim = s->can_drag() ? Color{1, 1, 1, 1} : Color{0.7f, 0.7f, 0.7f, 0.6f};
         batch_.round_rect({lo.x, cy - t / 2}, {hi.x, cy + t / 2}, t / 2, times({0.12f, 0.14f, 0.2f, 0.85f}, dim));
-        batch_.round_rect({lo.x, cy - t / 2}, {std::max(x, lo.x + t), cy + t / 2}, t / 2, times({1.0f, 0.72f, 0.1f, 1}, dim));
+        batch_.round_rect({lo.x, cy - t / 2}, {std::max(x, lo.x + t), cy + t / 2}, t / 2,
+                          times({1.0f, 0.72f, 0.1f, 1}, dim));
         batch_.disc({x, cy}, knob, times({0.1f, 0.1f, 0.12f, 0.35f}, dim));
         batch_.disc({x, cy}, knob * 0.86f, times({1, 1, 1, 1}, dim));
     }
@@ -135,7 +136,8 @@ void UiPainter::draw_frame_overlay(int width, int height, const FrameTimes& t) {
     for (std::size_t i = 0; i < n; ++i) {
         float ms = t.ms[t.ms.size() - n + i];
         float bh = std::min(gh, ms / 33.3f * gh);
-        Color c = ms <= 17.5f ? Color{0.3f, 0.85f, 0.4f, 1} : (ms <= 34 ? Color{1, 0.8f, 0.2f, 1} : Color{1, 0.3f, 0.25f, 1});
+        Color c =
+            ms <= 17.5f ? Color{0.3f, 0.85f, 0.4f, 1} : (ms <= 34 ? Color{1, 0.8f, 0.2f, 1} : Color{1, 0.3f, 0.25f, 1});
         batch_.rect({gx + float(i) * bar, gy - bh}, {gx + float(i + 1) * bar - 1, gy}, c);
     }
     batch_.rect({gx, gy - gh * 0.5f}, {gx + gw, gy - gh * 0.5f + 1}, {1, 1, 1, 0.5f});

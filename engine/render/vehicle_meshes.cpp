@@ -59,7 +59,7 @@ void bike(MeshBuilder& b, Model& m, int variant) {
         case BikeStyle::sport:
         case BikeStyle::superbike: {
             // Tank and fairing in one outline, nose low and forward.
-            std::vector<Vec2> body = {{rz + 0.35f, y - 0.1f}, {rz + 0.9f, y - 0.3f}, {fz - 0.05f, r + 0.25f},
+            std::vector<Vec2> body = {{rz + 0.35f, y - 0.1f},  {rz + 0.9f, y - 0.3f},   {fz - 0.05f, r + 0.25f},
                                       {fz + 0.12f, r + 0.55f}, {fz - 0.05f, y + 0.22f}, {0.15f, y + 0.12f},
                                       {-0.2f, y - 0.02f}};
             b.prism(body, 0, s.body == BikeStyle::superbike ? 0.42f : 0.36f);
@@ -68,28 +68,33 @@ void bike(MeshBuilder& b, Model& m, int variant) {
             break;
         }
         case BikeStyle::dirt:
-            b.prism({{-0.3f, y - 0.05f}, {0.05f, y - 0.28f}, {0.45f, y - 0.18f}, {0.4f, y + 0.08f},
-                     {-0.25f, y + 0.1f}},
+            b.prism({{-0.3f, y - 0.05f}, {0.05f, y - 0.28f}, {0.45f, y - 0.18f}, {0.4f, y + 0.08f}, {-0.25f, y + 0.1f}},
                     0, 0.3f);
             slanted_box(b, {0, r * 2 + 0.05f, fz + 0.05f}, {0.16f, 0.04f, 0.5f}, -12);
             slanted_box(b, {0, y + 0.05f, rz + 0.05f}, {0.2f, 0.04f, 0.7f}, 14);
             break;
         case BikeStyle::cruiser:
-            b.prism({{-0.35f, y + 0.05f}, {0.0f, y - 0.1f}, {0.45f, y - 0.05f}, {0.5f, y + 0.16f},
-                     {-0.1f, y + 0.22f}},
+            b.prism({{-0.35f, y + 0.05f}, {0.0f, y - 0.1f}, {0.45f, y - 0.05f}, {0.5f, y + 0.16f}, {-0.1f, y + 0.22f}},
                     0, 0.34f);
             b.box({0, r + 0.12f, rz}, {0.3f, 0.08f, 0.7f});
             break;
         case BikeStyle::scooter:
             // The step-through shield and the rounded rear body.
-            b.prism({{fz - 0.3f, r + 0.05f}, {fz - 0.05f, r + 0.2f}, {fz + 0.02f, y + 0.45f}, {fz - 0.2f, y + 0.5f},
+            b.prism({{fz - 0.3f, r + 0.05f},
+                     {fz - 0.05f, r + 0.2f},
+                     {fz + 0.02f, y + 0.45f},
+                     {fz - 0.2f, y + 0.5f},
                      {fz - 0.38f, r + 0.3f}},
                     0, 0.42f);
-            b.prism({{rz - 0.1f, r + 0.1f}, {0.1f, r + 0.05f}, {0.2f, y - 0.08f}, {rz + 0.15f, y}, {rz - 0.15f, y - 0.2f}},
-                    0, 0.44f);
+            b.prism(
+                {{rz - 0.1f, r + 0.1f}, {0.1f, r + 0.05f}, {0.2f, y - 0.08f}, {rz + 0.15f, y}, {rz - 0.15f, y - 0.2f}},
+                0, 0.44f);
             break;
         case BikeStyle::tourer:
-            b.prism({{rz + 0.35f, y - 0.1f}, {fz - 0.1f, r + 0.25f}, {fz + 0.1f, r + 0.7f}, {fz - 0.1f, y + 0.42f},
+            b.prism({{rz + 0.35f, y - 0.1f},
+                     {fz - 0.1f, r + 0.25f},
+                     {fz + 0.1f, r + 0.7f},
+                     {fz - 0.1f, y + 0.42f},
                      {0.2f, y + 0.1f}},
                     0, 0.5f);
             b.box({0.34f, y - 0.18f, rz + 0.25f}, {0.22f, 0.36f, 0.5f});  // panniers
@@ -154,14 +159,17 @@ void car(MeshBuilder& b, Model& m, int variant) {
     float len = v == 0 ? 3.8f : (v == 1 ? 4.5f : 4.8f);
     float fz = len * 0.5f, rz = -len * 0.5f, r = 0.33f;
     b.set_color({1, 1, 1, 1});
-    std::vector<Vec2> body = {{rz, 0.3f}, {fz, 0.3f}, {fz + 0.02f, 0.72f}, {fz - 0.9f, 0.92f}, {rz + 0.1f, 0.95f},
-                              {rz - 0.02f, 0.7f}};
+    std::vector<Vec2> body = {{rz, 0.3f},         {fz, 0.3f},         {fz + 0.02f, 0.72f},
+                              {fz - 0.9f, 0.92f}, {rz + 0.1f, 0.95f}, {rz - 0.02f, 0.7f}};
     b.prism(body, 0, w);
     // Cabin: a hatch slopes to the tail, a sedan keeps a boot, a van stays tall.
     std::vector<Vec2> cabin;
-    if (v == 0) cabin = {{rz + 0.2f, 0.94f}, {fz - 1.0f, 0.92f}, {fz - 1.6f, 1.45f}, {rz + 0.35f, 1.45f}};
-    else if (v == 1) cabin = {{rz + 0.9f, 0.94f}, {fz - 1.2f, 0.92f}, {fz - 1.9f, 1.42f}, {rz + 1.35f, 1.42f}};
-    else cabin = {{rz + 0.1f, 0.94f}, {fz - 0.9f, 0.92f}, {fz - 1.3f, 1.9f}, {rz + 0.1f, 1.92f}};
+    if (v == 0)
+        cabin = {{rz + 0.2f, 0.94f}, {fz - 1.0f, 0.92f}, {fz - 1.6f, 1.45f}, {rz + 0.35f, 1.45f}};
+    else if (v == 1)
+        cabin = {{rz + 0.9f, 0.94f}, {fz - 1.2f, 0.92f}, {fz - 1.9f, 1.42f}, {rz + 1.35f, 1.42f}};
+    else
+        cabin = {{rz + 0.1f, 0.94f}, {fz - 0.9f, 0.92f}, {fz - 1.3f, 1.9f}, {rz + 0.1f, 1.92f}};
     b.prism(cabin, 0, w - 0.08f);
     close_part(b, m, plain(paints[v]));
 

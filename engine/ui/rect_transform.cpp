@@ -22,9 +22,7 @@ Vec2 mul(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
 Vec2 lerp2(Vec2 a, Vec2 b, Vec2 t) { return {a.x + (b.x - a.x) * t.x, a.y + (b.y - a.y) * t.y}; }
 }  // namespace
 
-Vec2 RectTransform::size_in(Vec2 parent_size) const {
-    return mul(anchor_max - anchor_min, parent_size) + size_delta;
-}
+Vec2 RectTransform::size_in(Vec2 parent_size) const { return mul(anchor_max - anchor_min, parent_size) + size_delta; }
 
 UiFrame RectTransform::frame_in(const UiFrame& parent) const {
     Vec2 amin = parent.rect_min + mul(parent.rect_size, anchor_min);

@@ -8,9 +8,9 @@
 namespace eng {
 
 namespace {
-constexpr std::array<std::string_view, 9> alignment_names = {
-    "upper_left", "upper_center", "upper_right", "middle_left", "middle_center",
-    "middle_right", "lower_left", "lower_center", "lower_right"};
+constexpr std::array<std::string_view, 9> alignment_names = {"upper_left",  "upper_center",  "upper_right",
+                                                             "middle_left", "middle_center", "middle_right",
+                                                             "lower_left",  "lower_center",  "lower_right"};
 }
 
 bool Codec<TextAlignment>::read(const Json& j, TextAlignment& v, ReadContext&, std::string& e) {

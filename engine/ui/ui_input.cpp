@@ -97,8 +97,10 @@ void UiInput::press(Vec2 point) {
 
 void UiInput::drag(Vec2 point) {
     Slider* s = dragging_.get();
-    if (s && s->can_drag()) drag_to(*s, screen_rect_of(s->game_object()), point);
-    else dragging_.reset();
+    if (s && s->can_drag())
+        drag_to(*s, screen_rect_of(s->game_object()), point);
+    else
+        dragging_.reset();
 }
 
 void UiInput::release(Vec2 point) {

@@ -12,13 +12,17 @@ ENG_REGISTER(BannerGamePlayEnable) {
 
 void BannerGamePlayEnable::on_enable() {
     subscription_.subscribe([this] { HideAd(); }, [this] { ShowAd(); });
-    if (EnableCheck) request_and_show();
-    else HideAd();
+    if (EnableCheck)
+        request_and_show();
+    else
+        HideAd();
 }
 
 void BannerGamePlayEnable::on_disable() {
-    if (DisableCheck) request_and_show();
-    else HideAd();
+    if (DisableCheck)
+        request_and_show();
+    else
+        HideAd();
     subscription_.unsubscribe();
 }
 

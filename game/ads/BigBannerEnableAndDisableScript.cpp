@@ -10,13 +10,17 @@ ENG_REGISTER(BigBannerEnableAndDisableScript) {
 
 void BigBannerEnableAndDisableScript::on_enable() {
     subscription_.subscribe([this] { HideAd(); }, [this] { ShowAd(); });
-    if (ShowBigBanner) ShowAd();
-    else HideAd();
+    if (ShowBigBanner)
+        ShowAd();
+    else
+        HideAd();
 }
 
 void BigBannerEnableAndDisableScript::on_disable() {
-    if (ShowBigBanner) HideAd();
-    else ShowAd();
+    if (ShowBigBanner)
+        HideAd();
+    else
+        ShowAd();
     subscription_.unsubscribe();
 }
 

@@ -10,13 +10,17 @@ ENG_REGISTER(ExtraBigBannerLeftEnableAndDisableScript) {
 
 void ExtraBigBannerLeftEnableAndDisableScript::on_enable() {
     subscription_.subscribe([this] { HideAd(); }, [this] { ShowAd(); });
-    if (ShowExtraBigBanner) ShowAd();
-    else HideAd();
+    if (ShowExtraBigBanner)
+        ShowAd();
+    else
+        HideAd();
 }
 
 void ExtraBigBannerLeftEnableAndDisableScript::on_disable() {
-    if (ShowExtraBigBanner) HideAd();
-    else ShowAd();
+    if (ShowExtraBigBanner)
+        HideAd();
+    else
+        ShowAd();
     subscription_.unsubscribe();
 }
 

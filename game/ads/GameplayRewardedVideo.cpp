@@ -10,8 +10,10 @@ ENG_REGISTER(GameplayRewardedVideo) { REG_METHOD(showRewardedAd); }
 
 void GameplayRewardedVideo::on_enable() {
     subscription_ = eng::AdsClient::get().onCompleteRewardedVideo.add([] {
-        if (auto* gsh = Vexo_Gameplay_Script_Handler::gsh.get()) gsh->RewardedVideoComplete();
-        else eng::Log::warning("GameplayRewardedVideo: video completed without a gameplay controller");
+        if (auto* gsh = Vexo_Gameplay_Script_Handler::gsh.get())
+            gsh->RewardedVideoComplete();
+        else
+            eng::Log::warning("GameplayRewardedVideo: video completed without a gameplay controller");
     });
 }
 

@@ -11,13 +11,17 @@ ENG_REGISTER(extraBigBannerWithIDRightEnableDisable) {
 
 void extraBigBannerWithIDRightEnableDisable::on_enable() {
     subscription_.subscribe([this] { HideAd(); }, [this] { ShowAd(); });
-    if (ShowExtraBigBanner) ShowAd();
-    else HideAd();
+    if (ShowExtraBigBanner)
+        ShowAd();
+    else
+        HideAd();
 }
 
 void extraBigBannerWithIDRightEnableDisable::on_disable() {
-    if (ShowExtraBigBanner) HideAd();
-    else ShowAd();
+    if (ShowExtraBigBanner)
+        HideAd();
+    else
+        ShowAd();
     subscription_.unsubscribe();
 }
 

@@ -13,8 +13,10 @@ constexpr float race_music_volume = 0.08f;
 }  // namespace
 
 void Vexo_Sound_Manager_Script::awake() {
-    if (!_instance) _instance = this;
-    else if (_instance.get() != this) eng::destroy(&game_object());
+    if (!_instance)
+        _instance = this;
+    else if (_instance.get() != this)
+        eng::destroy(&game_object());
     game_object().set_persistent(true);
 }
 

@@ -29,8 +29,10 @@ Distance_Covered_Script* record_of(eng::Collider& collider) {
 }
 
 void fill(const eng::Ref<eng::Image>& bar, float amount, const char* field) {
-    if (bar) bar->set_fill_amount(amount);
-    else gameplay::missing("Vexo_Gameplay_Script_Handler", field);
+    if (bar)
+        bar->set_fill_amount(amount);
+    else
+        gameplay::missing("Vexo_Gameplay_Script_Handler", field);
 }
 
 }  // namespace
@@ -41,13 +43,17 @@ void Distance_Calculate_Script::on_trigger_enter(eng::Collider& other) {
     if (other.game_object().compare_tag("Player")) {
         if (auto* record = record_of(other)) record->Player_distance = p;
         if (gsh) fill(gsh->player_DistanceFiller, p, "player_DistanceFiller");
-        if (playericon) playericon->transform().set_local_position({playerStartX + stripLength * p, playerStartY, 0});
-        else gameplay::missing(self_name, "playericon");
+        if (playericon)
+            playericon->transform().set_local_position({playerStartX + stripLength * p, playerStartY, 0});
+        else
+            gameplay::missing(self_name, "playericon");
     }
     if (other.game_object().compare_tag("Enemy")) {
         if (auto* record = record_of(other)) record->Enemy_distance = p;
         if (gsh) fill(gsh->enemy_DistanceFiller, p, "enemy_DistanceFiller");
-        if (enemyicon) enemyicon->transform().set_local_position({enemyStartX + stripLength * p, enemyStartY, 0});
-        else gameplay::missing(self_name, "enemyicon");
+        if (enemyicon)
+            enemyicon->transform().set_local_position({enemyStartX + stripLength * p, enemyStartY, 0});
+        else
+            gameplay::missing(self_name, "enemyicon");
     }
 }

@@ -37,8 +37,10 @@ void Game_Finish_Line_Script::on_trigger_enter(eng::Collider& other) {
         }
     }
     if (gameplay::tagged(other, "Enemy") && !once) {
-        if (opponent_race) gsh->rank_first = false;
-        else gsh->beat_player = true;
+        if (opponent_race)
+            gsh->rank_first = false;
+        else
+            gsh->beat_player = true;
         once = true;
     }
 }
@@ -49,8 +51,10 @@ eng::Routine Game_Finish_Line_Script::LevelCompleteDelay(Game_Finish_Line_Script
     gsh->winanimationCall();
     gsh->RccControlsDeActive();
     auto* camera = self->rcccamera ? self->rcccamera->get_component<eng::VehicleCamera>() : nullptr;
-    if (camera) camera->set_mode(int(eng::CameraMode::cinematic));
-    else gameplay::missing(self_name, "rcccamera");
+    if (camera)
+        camera->set_mode(int(eng::CameraMode::cinematic));
+    else
+        gameplay::missing(self_name, "rcccamera");
     co_await eng::seconds(0.1);
     gameplay::slow_motion(0.5f);
     co_await eng::seconds(0.7);
@@ -59,8 +63,10 @@ eng::Routine Game_Finish_Line_Script::LevelCompleteDelay(Game_Finish_Line_Script
     gameplay::normal_speed();
     co_await eng::seconds(6);
     if (!(gsh = GSH::gsh.get())) co_return;
-    if (stored::mode() == 0) gsh->level_complete_dailoug();
-    else gsh->level_complete_dailoug_Multiple();
+    if (stored::mode() == 0)
+        gsh->level_complete_dailoug();
+    else
+        gsh->level_complete_dailoug_Multiple();
 }
 
 eng::Routine Game_Finish_Line_Script::LevelFailDelay(Game_Finish_Line_Script*) {

@@ -9,6 +9,8 @@ ENG_REGISTER(Game_Level_fail_Triger) {}
 
 void Game_Level_fail_Triger::on_trigger_enter(eng::Collider& other) {
     if (!gameplay::tagged(other, "Player")) return;
-    if (auto* gsh = Vexo_Gameplay_Script_Handler::gsh.get()) gsh->level_fail_dailoug();
-    else eng::Log::warning("Game_Level_fail_Triger: fail zone entered without a gameplay controller");
+    if (auto* gsh = Vexo_Gameplay_Script_Handler::gsh.get())
+        gsh->level_fail_dailoug();
+    else
+        eng::Log::warning("Game_Level_fail_Triger: fail zone entered without a gameplay controller");
 }

@@ -20,8 +20,10 @@ constexpr const char* self_name = "Reward_Timer_Script";
 }
 
 void Reward_Timer_Script::start() {
-    if (TimerText) TimerText->set_text(gameplay::plain_seconds(TimerVal));
-    else gameplay::missing(self_name, "TimerText");
+    if (TimerText)
+        TimerText->set_text(gameplay::plain_seconds(TimerVal));
+    else
+        gameplay::missing(self_name, "TimerText");
 }
 
 void Reward_Timer_Script::on_enable() {
@@ -43,11 +45,15 @@ eng::Routine Reward_Timer_Script::delayedLevelFail(Reward_Timer_Script* self) {
         co_await eng::seconds(0.5);
         if (self->TimerVal > 0) continue;
         self->Stop = true;
-        if (auto* gsh = Vexo_Gameplay_Script_Handler::gsh.get()) gsh->level_fail_dailoug();
-        else eng::Log::warning(std::string(self_name) + ": offer expired without a gameplay controller");
+        if (auto* gsh = Vexo_Gameplay_Script_Handler::gsh.get())
+            gsh->level_fail_dailoug();
+        else
+            eng::Log::warning(std::string(self_name) + ": offer expired without a gameplay controller");
         eng::GameObject* panel = self->TimerText ? self->TimerText->game_object().parent() : nullptr;
-        if (panel) panel->set_active(false);
-        else gameplay::missing(self_name, "TimerText (its parent panel)");
+        if (panel)
+            panel->set_active(false);
+        else
+            gameplay::missing(self_name, "TimerText (its parent panel)");
         co_return;
     }
 }

@@ -15,8 +15,8 @@ void Turn_Cameras_Script::set_camera(float distance, float height) {
     if (!gsh->rccCamera) return gameplay::missing("Vexo_Gameplay_Script_Handler", "rccCamera");
     auto* camera = gsh->rccCamera->root()->get_component<eng::VehicleCamera>();
     if (!camera)
-        return eng::Log::warning("Turn_Cameras_Script: no VehicleCamera on the root of '" +
-                                 gsh->rccCamera->path() + "'");
+        return eng::Log::warning("Turn_Cameras_Script: no VehicleCamera on the root of '" + gsh->rccCamera->path() +
+                                 "'");
     // Fixed values both ways: leaving does not restore what was there before.
     camera->set_third_person(distance, height);
 }

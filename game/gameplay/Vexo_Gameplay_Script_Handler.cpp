@@ -177,8 +177,9 @@ void Self::awake() {
         case 0: ForestScene(); break;
         case 1: DesertScene(); break;
         case 2: SnowScene(); break;
-        default: eng::Log::warning(std::string(self_name) + ": unknown world " + std::to_string(stored::season()) +
-                                   "; scenery left as it is");
+        default:
+            eng::Log::warning(std::string(self_name) + ": unknown world " + std::to_string(stored::season()) +
+                              "; scenery left as it is");
     }
     if (isRemoveDamage) set_panel(healthFiller, false, "healthFiller");
 }
@@ -201,8 +202,8 @@ void Self::choose_level() {
     const int count = int(totalLevels.size());
     if (selectedLevel_Prefs < 1 || selectedLevel_Prefs >= count) {
         // Child 0 is never a level; level 1 is the one every player can ride.
-        eng::Log::error(std::string(self_name) + ": no level object for level " +
-                        std::to_string(selectedLevel_Prefs) + " (" + std::to_string(count) + " children); " +
+        eng::Log::error(std::string(self_name) + ": no level object for level " + std::to_string(selectedLevel_Prefs) +
+                        " (" + std::to_string(count) + " children); " +
                         (count > 1 ? "playing level 1" : "the scene has no level to play"));
         selectedLevel_Prefs = 1;
     }
@@ -232,8 +233,10 @@ void Self::set_up_mode() {
     const int cars = opponent_race ? 3 : 7;
     set_panel(player_DistanceFiller, opponent_race, "player_DistanceFiller");
     set_panel(healthFiller, true, "healthFiller");
-    if (tsspawner) tsspawner->set_car_count(cars);
-    else gameplay::missing(self_name, "tsspawner");
+    if (tsspawner)
+        tsspawner->set_car_count(cars);
+    else
+        gameplay::missing(self_name, "tsspawner");
     if (opponent_race) return;
     gameplay::set_active(timeBar, true, self_name, "timeBar");
     if (Vexo_Time_Script* timer = level_timer())
@@ -299,15 +302,19 @@ eng::Routine Self::loadScreenDisplay_steps(Self* self) {
     co_await eng::seconds(0.1);
     gameplay::set_active(self->loadingScreenObject, false, self_name, "loadingScreenObject");
     Vexo_Level_View_Model_Handler* vm = self->returnCurrentLevelViewModel();
-    if (vm && vm->containsCutScene) self->start_routine(Vexo_Level_View_Model_Handler::cutSceneInitilized_steps(self));
-    else self->counting();
+    if (vm && vm->containsCutScene)
+        self->start_routine(Vexo_Level_View_Model_Handler::cutSceneInitilized_steps(self));
+    else
+        self->counting();
 }
 
 eng::Routine Self::counting_steps(Self* self) {
     if (auto* sm = sound()) sm->CountDownEffect();
     eng::Image* fade = self->screenFadeInOut ? self->screenFadeInOut->get_component<eng::Image>() : nullptr;
-    if (fade) eng::Tween::fade(*fade, 0, 1);
-    else gameplay::missing(self_name, "screenFadeInOut (an Image)");
+    if (fade)
+        eng::Tween::fade(*fade, 0, 1);
+    else
+        gameplay::missing(self_name, "screenFadeInOut (an Image)");
     co_await eng::seconds(1);
     gameplay::set_active(self->screenFadeInOut, false, self_name, "screenFadeInOut");
     gameplay::set_active(self->countDown, true, self_name, "countDown");
@@ -324,15 +331,21 @@ eng::Routine Self::counting_steps(Self* self) {
 }
 
 void Self::StartEngine() {
-    if (auto* vc = controller_of(Player)) vc->set_can_drive(true);
-    else eng::Log::warning(std::string(self_name) + ": StartEngine without a player VehicleController");
+    if (auto* vc = controller_of(Player))
+        vc->set_can_drive(true);
+    else
+        eng::Log::warning(std::string(self_name) + ": StartEngine without a player VehicleController");
     bikeAnimController = Player ? Player->get_component_in_children<CharacterControllerBikeScript>(true) : nullptr;
-    if (bikeAnimController) bikeAnimController->StartEngine();
-    else eng::Log::warning(std::string(self_name) + ": the player vehicle has no CharacterControllerBikeScript");
+    if (bikeAnimController)
+        bikeAnimController->StartEngine();
+    else
+        eng::Log::warning(std::string(self_name) + ": the player vehicle has no CharacterControllerBikeScript");
     if (auto* sm = sound()) sm->RaceStartSoundEffect();
     gameplay::set_active(engineButton, false, self_name, "engineButton");
     RccControlsActive();
     Vexo_Level_View_Model_Handler* vm = returnCurrentLevelViewModel();
-    if (auto* vc = vm ? controller_of(vm->opponentPlayer) : nullptr) vc->set_can_drive(true);
-    else eng::Log::warning(std::string(self_name) + ": StartEngine finds no opponent VehicleController");
+    if (auto* vc = vm ? controller_of(vm->opponentPlayer) : nullptr)
+        vc->set_can_drive(true);
+    else
+        eng::Log::warning(std::string(self_name) + ": StartEngine finds no opponent VehicleController");
 }

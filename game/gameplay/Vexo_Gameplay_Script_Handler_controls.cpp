@@ -62,8 +62,10 @@ void Self::ChangeCameraButton() {
 void Self::ResetCarButton() {
     click();
     auto* vc = Player ? Player->get_component<eng::VehicleController>() : nullptr;
-    if (vc) vc->reset_vehicle();
-    else eng::Log::warning(std::string(self_name) + ": ResetCarButton without a player VehicleController");
+    if (vc)
+        vc->reset_vehicle();
+    else
+        eng::Log::warning(std::string(self_name) + ": ResetCarButton without a player VehicleController");
 }
 
 CharacterControllerBikeScript* Self::rider(const char* action) const {
@@ -102,8 +104,10 @@ void Self::show_all_game_play_buttons() {
 void Self::initializeObjective_Text() {
     Vexo_Level_View_Model_Handler* vm = returnCurrentLevelViewModel();
     if (!vm) eng::Log::warning(std::string(self_name) + ": no level view model for the objective");
-    if (objectives) objectives->set_text(vm ? vm->objectiveText : std::string());
-    else gameplay::missing(self_name, "objectives");
+    if (objectives)
+        objectives->set_text(vm ? vm->objectiveText : std::string());
+    else
+        gameplay::missing(self_name, "objectives");
     gameplay::set_active(objective_dailoug, true, self_name, "objective_dailoug");
     showingPrimaryObjectives = true;
 }

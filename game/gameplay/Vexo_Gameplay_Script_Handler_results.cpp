@@ -57,8 +57,10 @@ void Self::level_complete_dailoug_Multiple() {
     hide_all_game_play_buttons();
     gameplay::set_active(watchVideo_reward_doublexp, false, self_name, "watchVideo_reward_doublexp");
     delayedTimeScaler_CompleteFail();
-    if (rank_first) gameplay::set_active(rank_first_image, true, self_name, "rank_first_image");
-    else gameplay::set_active(rank_second_image, true, self_name, "rank_second_image");
+    if (rank_first)
+        gameplay::set_active(rank_first_image, true, self_name, "rank_first_image");
+    else
+        gameplay::set_active(rank_second_image, true, self_name, "rank_second_image");
     gameplay::set_active(level_complete_canvas, true, self_name, "level_complete_canvas");
     gameplay::set_active(primary_Canvas, false, self_name, "primary_Canvas");
     StarsCalculation();
@@ -67,8 +69,10 @@ void Self::level_complete_dailoug_Multiple() {
 
 void Self::make_player_kinematic() {
     auto* body = Player ? Player->get_component<eng::Rigidbody>() : nullptr;
-    if (body) body->set_kinematic(true);
-    else eng::Log::warning(std::string(self_name) + ": no Rigidbody on the player vehicle");
+    if (body)
+        body->set_kinematic(true);
+    else
+        eng::Log::warning(std::string(self_name) + ": no Rigidbody on the player vehicle");
 }
 
 void Self::level_fail_dailoug() {
@@ -80,9 +84,12 @@ void Self::level_fail_dailoug() {
     hide_all_game_play_buttons();
     eng::Handheld::vibrate();
     gameplay::set_active(level_fail, true, self_name, "level_fail");
-    if (timeoverToFail) gameplay::set_active(timeoverReason, true, self_name, "timeoverReason");
-    else if (secondposToFail) gameplay::set_active(secondReason, true, self_name, "secondReason");
-    else gameplay::set_active(hitReason, true, self_name, "hitReason");
+    if (timeoverToFail)
+        gameplay::set_active(timeoverReason, true, self_name, "timeoverReason");
+    else if (secondposToFail)
+        gameplay::set_active(secondReason, true, self_name, "secondReason");
+    else
+        gameplay::set_active(hitReason, true, self_name, "hitReason");
     if (sound()) delayedTimeScaler_CompleteFail();
 }
 
@@ -97,8 +104,10 @@ void Self::StarsCalculation() {
         const float left = timer ? timer->TimerVal : 0.0f;
         count = 1 + (left >= float(quarter) ? 1 : 0) + (hit_hurdle ? 0 : 1);
     }
-    if (stars) stars->ea = count;
-    else gameplay::missing(self_name, "stars");
+    if (stars)
+        stars->ea = count;
+    else
+        gameplay::missing(self_name, "stars");
 }
 
 void Self::XpCalculate() {
@@ -115,8 +124,10 @@ eng::Routine Self::xp_count_steps(Self* self) {
     for (int i = 0; i < xp_steps; ++i) {
         if (auto* sm = sound()) sm->cashAddupSound();
         self->xp += step;
-        if (self->Xptext) self->Xptext->set_text("   " + std::to_string(self->xp));
-        else gameplay::missing(self_name, "Xptext");
+        if (self->Xptext)
+            self->Xptext->set_text("   " + std::to_string(self->xp));
+        else
+            gameplay::missing(self_name, "Xptext");
         eng::Prefs::set_int("XP", self->xp);
         co_await eng::next_frame();
     }

@@ -23,10 +23,14 @@ void click() {
 
 void release_player(eng::GameObject* player) {
     if (!player) return gameplay::missing(self_name, "Player");
-    if (auto* body = player->get_component<eng::Rigidbody>()) body->set_kinematic(false);
-    else eng::Log::warning(std::string(self_name) + ": no Rigidbody on the player vehicle");
-    if (auto* vc = player->get_component<eng::VehicleController>()) vc->reset_vehicle();
-    else eng::Log::warning(std::string(self_name) + ": no VehicleController on the player vehicle");
+    if (auto* body = player->get_component<eng::Rigidbody>())
+        body->set_kinematic(false);
+    else
+        eng::Log::warning(std::string(self_name) + ": no Rigidbody on the player vehicle");
+    if (auto* vc = player->get_component<eng::VehicleController>())
+        vc->reset_vehicle();
+    else
+        eng::Log::warning(std::string(self_name) + ": no VehicleController on the player vehicle");
 }
 
 eng::Image* fade_image(const eng::Ref<eng::GameObject>& fade) {
@@ -69,8 +73,10 @@ void Self::RespawnAfterReward_Hit() {
     } else {
         gameplay::missing(self_name, "healthFiller");
     }
-    if (timerFiller_sprite) timerFiller_sprite->set_fill_amount(0);
-    else gameplay::missing(self_name, "timerFiller_sprite");
+    if (timerFiller_sprite)
+        timerFiller_sprite->set_fill_amount(0);
+    else
+        gameplay::missing(self_name, "timerFiller_sprite");
     release_player(Player.get());
     if (auto* t = level_timer()) t->TimerVal += 20;
     RccControlsActive();
@@ -82,8 +88,10 @@ void Self::RespawnAfterReward_Time() {
     gameplay::set_active(RewardedVideoDialogue_timeover, false, self_name, "RewardedVideoDialogue_timeover");
     release_player(Player.get());
     auto* r = Player ? Player->get_component<CharacterControllerBikeScript>() : nullptr;
-    if (r) r->crashed(false);
-    else gameplay::missing(self_name, "CharacterControllerBikeScript on Player");
+    if (r)
+        r->crashed(false);
+    else
+        gameplay::missing(self_name, "CharacterControllerBikeScript on Player");
     if (auto* t = level_timer()) {
         t->TimerVal += 70;
         if (t->TimerText) t->TimerText->color = eng::Color{1, 1, 1, 1};

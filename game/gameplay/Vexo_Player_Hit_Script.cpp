@@ -54,8 +54,10 @@ void Vexo_Player_Hit_Script::on_collision_enter(const eng::Collision& collision)
     // Judged on the fill before this contact's damage.
     if (bar->fill_amount <= red_at) bar->color = eng::Color{1, 0, 0, 1};
     auto* rider = get_component<CharacterControllerBikeScript>();
-    if (rider) rider->TrafficCarHitSound();
-    else gameplay::missing(self_name, "CharacterControllerBikeScript");
+    if (rider)
+        rider->TrafficCarHitSound();
+    else
+        gameplay::missing(self_name, "CharacterControllerBikeScript");
     if (speed > crash_speed) {
         eng::Log::info("Hit car speed === " + speed_text(speed));
         gsh->PlayerHitOverSpeeding();
@@ -63,8 +65,10 @@ void Vexo_Player_Hit_Script::on_collision_enter(const eng::Collision& collision)
     bar->fill_amount = std::clamp(bar->fill_amount - damageRate, 0.0f, 1.0f);
     if (bar->fill_amount > 0) return;
     if (rider) rider->crashed(true);
-    if (stored::mode() != 0) start_routine(VehicleDestroyedEffect(this));
-    else start_routine(WatchVideoActive(this));
+    if (stored::mode() != 0)
+        start_routine(VehicleDestroyedEffect(this));
+    else
+        start_routine(WatchVideoActive(this));
 }
 
 eng::Routine Vexo_Player_Hit_Script::VehicleDestroyedEffect(Vexo_Player_Hit_Script*) {

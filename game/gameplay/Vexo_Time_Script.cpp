@@ -23,8 +23,10 @@ constexpr const char* self_name = "Vexo_Time_Script";
 
 // Drawn in start, not awake: the controller writes the allowance right after enabling us.
 void Vexo_Time_Script::start() {
-    if (TimerText) TimerText->set_text(gameplay::plain_seconds(TimerVal));
-    else gameplay::missing(self_name, "TimerText");
+    if (TimerText)
+        TimerText->set_text(gameplay::plain_seconds(TimerVal));
+    else
+        gameplay::missing(self_name, "TimerText");
 }
 
 void Vexo_Time_Script::on_enable() {
@@ -63,6 +65,8 @@ void Vexo_Time_Script::WatchVideoActive() {
     gsh->RccControlsDeActive();
     gameplay::set_active(gsh->RewardedVideoDialogue_timeover, true, self_name, "RewardedVideoDialogue_timeover");
     auto* body = gsh->Player ? gsh->Player->get_component<eng::Rigidbody>() : nullptr;
-    if (body) body->set_kinematic(true);
-    else eng::Log::warning(std::string(self_name) + ": no Rigidbody on the player vehicle");
+    if (body)
+        body->set_kinematic(true);
+    else
+        eng::Log::warning(std::string(self_name) + ": no Rigidbody on the player vehicle");
 }

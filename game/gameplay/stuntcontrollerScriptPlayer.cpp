@@ -19,7 +19,7 @@ namespace {
 constexpr const char* self_name = "stuntcontrollerScriptPlayer";
 // The traffic models' body objects, as the traffic kit names them.
 constexpr std::array<std::string_view, 5> traffic_bodies{"TRAFFIC_002 Body", "TRAFFIC_001 Body", "TRAFFIC_003 Body",
-                                                        "Transport_Truck_01", "AMBULANCE Body"};
+                                                         "Transport_Truck_01", "AMBULANCE Body"};
 }  // namespace
 
 void stuntcontrollerScriptPlayer::play_close_call() {

@@ -19,8 +19,10 @@ void normal_speed() {
 
 void set_kinematic(eng::GameObject* vehicle, const char* owner) {
     auto* body = vehicle ? vehicle->get_component<eng::Rigidbody>() : nullptr;
-    if (body) body->set_kinematic(true);
-    else eng::Log::warning(std::string(owner) + ": no Rigidbody on the player vehicle");
+    if (body)
+        body->set_kinematic(true);
+    else
+        eng::Log::warning(std::string(owner) + ": no Rigidbody on the player vehicle");
 }
 
 }  // namespace gameplay

@@ -19,8 +19,7 @@ void tick(TimerState s, float red_below, const char* owner) {
     if (s.mm_ss) {
         s.minutes = std::floor(s.value / 60);
         s.seconds = std::fmod(s.value, 60.0f);  // keeps the sign: -1 s reads "-01:-01"
-        if (!s.stop && s.text)
-            s.text->set_text(eng::format("{0:00}:{1:00}", {double(s.minutes), double(s.seconds)}));
+        if (!s.stop && s.text) s.text->set_text(eng::format("{0:00}:{1:00}", {double(s.minutes), double(s.seconds)}));
     } else if (!s.stop && s.text) {
         s.text->set_text(plain_seconds(s.value));
     }

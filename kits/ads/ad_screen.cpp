@@ -131,8 +131,8 @@ void AdScreen::build() {
     test_ad_tag(inter);
     write(pinned(inter, "Title", {0.5f, 0.5f}, {0, 40}, {700, 150}), "AD", 120, ink);
     write(pinned(inter, "Kind", {0.5f, 0.5f}, {0, -60}, {700, 40}), "Interstitial", 28, {0.32f, 0.34f, 0.40f, 1});
-    inter_slot_ = write(pinned(inter, "Slot", {0.5f, 0.5f}, {0, -110}, {700, 32}), "", 20,
-                        {0.45f, 0.47f, 0.52f, 1}, false);
+    inter_slot_ =
+        write(pinned(inter, "Slot", {0.5f, 0.5f}, {0, -110}, {700, 32}), "", 20, {0.45f, 0.47f, 0.52f, 1}, false);
 
     GameObject* video = pinned(overlay, "Rewarded", {0.5f, 0.5f}, {}, {854, 480});
     rewarded_ = video;
@@ -143,8 +143,8 @@ void AdScreen::build() {
     paint(play, "circle", {1, 1, 1, 0.16f});
     paint(filling(play, "Icon", 28), "play", white);
     write(pinned(video, "Title", {0.5f, 0.5f}, {0, -80}, {800, 50}), "Rewarded video", 34, white);
-    video_slot_ = write(pinned(video, "Slot", {0.5f, 0.5f}, {0, -125}, {800, 30}), "", 20,
-                        {0.70f, 0.74f, 0.82f, 1}, false);
+    video_slot_ =
+        write(pinned(video, "Slot", {0.5f, 0.5f}, {0, -125}, {800, 30}), "", 20, {0.70f, 0.74f, 0.82f, 1}, false);
     GameObject* bar = element(video, "Progress", {0, 0}, {1, 0}, {0.5f, 0}, {}, {0, 10});
     paint(bar, "rect", {1, 1, 1, 0.18f});
     progress_ = paint(filling(bar, "Fill"), "rect", amber);

@@ -34,7 +34,7 @@ AdPlacement banner_placement(const AdSlots& slots, std::string_view slot);
 
 class AdScreen : public Component {
 public:
-    static constexpr int canvas_order = 32000;  // above every canvas of the game
+    static constexpr int canvas_order = 32000;      // above every canvas of the game
     static constexpr float reference_height = 720;  // pixels per dp = window height / this
 
     // The layer of this run: made on first use as a persistent root object.

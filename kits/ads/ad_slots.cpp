@@ -42,13 +42,17 @@ bool AdSlots::load_file(const std::string& path) {
         each_id(*this, [&](const char* name, std::string& field) {
             if (key != name) return;
             known = true;
-            if (value.is_string()) field = value.get<std::string>();
-            else Log::warning("ads: " + path + ": '" + key + "' must be a string");
+            if (value.is_string())
+                field = value.get<std::string>();
+            else
+                Log::warning("ads: " + path + ": '" + key + "' must be a string");
         });
         if (key == "userConsent") {
             known = true;
-            if (value.is_boolean()) userConsent = value.get<bool>();
-            else Log::warning("ads: " + path + ": 'userConsent' must be true or false");
+            if (value.is_boolean())
+                userConsent = value.get<bool>();
+            else
+                Log::warning("ads: " + path + ": 'userConsent' must be true or false");
         }
         if (!known) Log::warning("ads: " + path + ": unknown slot '" + key + "'");
     }

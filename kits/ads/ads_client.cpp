@@ -38,9 +38,12 @@ AdEvent& AdsClient::HideAllAds() { return get().hide_all_; }
 AdEvent& AdsClient::ShowAllAds() { return get().show_all_; }
 
 bool AdsClient::set_fill(std::string_view setting) {
-    if (setting == "fill") fill = AdFill::fill;
-    else if (setting == "nofill") fill = AdFill::nofill;
-    else if (setting == "close-early") fill = AdFill::close_early;
+    if (setting == "fill")
+        fill = AdFill::fill;
+    else if (setting == "nofill")
+        fill = AdFill::nofill;
+    else if (setting == "close-early")
+        fill = AdFill::close_early;
     else {
         Log::warning("ads: unknown fill setting '" + std::string(setting) + "' (fill, nofill or close-early)");
         return false;
@@ -54,9 +57,7 @@ void AdsClient::record(std::string op, std::string_view unit) {
     record_slot(std::move(op), std::move(slot));
 }
 
-void AdsClient::record_slot(std::string op, std::string slot) {
-    calls_.push_back({std::move(op), std::move(slot)});
-}
+void AdsClient::record_slot(std::string op, std::string slot) { calls_.push_back({std::move(op), std::move(slot)}); }
 
 std::vector<std::string> AdsClient::call_lines() const {
     std::vector<std::string> lines;
@@ -149,15 +150,26 @@ void AdsClient::banner(const std::string& slot, bool shown) {
 }
 
 void AdsClient::requestBannerAd() { record_slot("requestBannerAd", "bannerAdUnitId"); }
-void AdsClient::showBannerAd() { record_slot("showBannerAd", "bannerAdUnitId"); banner("bannerAdUnitId", true); }
-void AdsClient::hideBannerAd() { record_slot("hideBannerAd", "bannerAdUnitId"); banner("bannerAdUnitId", false); }
+void AdsClient::showBannerAd() {
+    record_slot("showBannerAd", "bannerAdUnitId");
+    banner("bannerAdUnitId", true);
+}
+void AdsClient::hideBannerAd() {
+    record_slot("hideBannerAd", "bannerAdUnitId");
+    banner("bannerAdUnitId", false);
+}
 void AdsClient::requestBigBannerAd() { record_slot("requestBigBannerAd", "bigBannerAdUnitId"); }
 void AdsClient::showBigBannerAd() {
     record_slot("showBigBannerAd", "bigBannerAdUnitId");
     if (!slots.bigBannerAdUnitId.empty()) banner("bigBannerAdUnitId", true);  // no unit: nothing to show
 }
-void AdsClient::hideBigBannerAd() { record_slot("hideBigBannerAd", "bigBannerAdUnitId"); banner("bigBannerAdUnitId", false); }
-void AdsClient::requestExtraBigBannerAdLeft() { record_slot("requestExtraBigBannerAdLeft", "ExtraBigbannerLeftAdUnitId"); }
+void AdsClient::hideBigBannerAd() {
+    record_slot("hideBigBannerAd", "bigBannerAdUnitId");
+    banner("bigBannerAdUnitId", false);
+}
+void AdsClient::requestExtraBigBannerAdLeft() {
+    record_slot("requestExtraBigBannerAdLeft", "ExtraBigbannerLeftAdUnitId");
+}
 void AdsClient::showExtraBigBannerAdLeft() {
     record_slot("showExtraBigBannerAdLeft", "ExtraBigbannerLeftAdUnitId");
     banner("ExtraBigbannerLeftAdUnitId", true);
@@ -166,7 +178,9 @@ void AdsClient::hideExtraBigBannerAdLeft() {
     record_slot("hideExtraBigBannerAdLeft", "ExtraBigbannerLeftAdUnitId");
     banner("ExtraBigbannerLeftAdUnitId", false);
 }
-void AdsClient::requestExtraBigBannerAdRight() { record_slot("requestExtraBigBannerAdRight", "ExtraBigbannerRightAdUnitId"); }
+void AdsClient::requestExtraBigBannerAdRight() {
+    record_slot("requestExtraBigBannerAdRight", "ExtraBigbannerRightAdUnitId");
+}
 void AdsClient::showExtraBigBannerAdRight() {
     record_slot("showExtraBigBannerAdRight", "ExtraBigbannerRightAdUnitId");
     banner("ExtraBigbannerRightAdUnitId", true);
@@ -175,7 +189,9 @@ void AdsClient::hideExtraBigBannerAdRight() {
     record_slot("hideExtraBigBannerAdRight", "ExtraBigbannerRightAdUnitId");
     banner("ExtraBigbannerRightAdUnitId", false);
 }
-void AdsClient::requestExtraBigBannerAdLeftWithID(const std::string& u) { record("requestExtraBigBannerAdLeftWithID", u); }
+void AdsClient::requestExtraBigBannerAdLeftWithID(const std::string& u) {
+    record("requestExtraBigBannerAdLeftWithID", u);
+}
 void AdsClient::showExtraBigBannerAdLeftWithID(const std::string& u) {
     record("showExtraBigBannerAdLeftWithID", u);
     if (!u.empty()) banner("left:" + u, true);
@@ -184,7 +200,9 @@ void AdsClient::hideExtraBigBannerAdLeftWithID(const std::string& u) {
     record("hideExtraBigBannerAdLeftWithID", u);
     banner("left:" + u, false);
 }
-void AdsClient::requestExtraBigBannerAdRightWithID(const std::string& u) { record("requestExtraBigBannerAdRightWithID", u); }
+void AdsClient::requestExtraBigBannerAdRightWithID(const std::string& u) {
+    record("requestExtraBigBannerAdRightWithID", u);
+}
 void AdsClient::showExtraBigBannerAdRightWithID(const std::string& u) {
     record("showExtraBigBannerAdRightWithID", u);
     if (!u.empty()) banner("right:" + u, true);

@@ -16,8 +16,8 @@ public:
     float lane = 1.75f;       // metres right of the path line
     int direction = 1;        // +1 along the path, -1 against it
     bool hit = false;
-    float progress = 0;       // distance along the path (m)
-    int kind = 0;             // which car model (the spawner's numbering)
+    float progress = 0;  // distance along the path (m)
+    int kind = 0;        // which car model (the spawner's numbering)
 
     // Puts the car to work: lane, direction and speed, starting at `s` along the path.
     void launch(TrafficSpawner& owner, float lane_offset, int dir, float speed_kmh, float s);

@@ -42,8 +42,8 @@ const Vec3 default_size{2, 1.5f, 4.5f};
 
 const std::vector<TrafficSpawner::Model>& TrafficSpawner::models() {
     static const std::vector<Model> list{
-        {"TRAFFIC_001 Body", {1.8f, 1.4f, 4.2f}, 1200},  {"TRAFFIC_002 Body", {1.9f, 1.5f, 4.6f}, 1400},
-        {"TRAFFIC_003 Body", {1.8f, 1.6f, 4.4f}, 1300},  {"Transport_Truck_01", {2.5f, 3.2f, 8.0f}, 6000},
+        {"TRAFFIC_001 Body", {1.8f, 1.4f, 4.2f}, 1200}, {"TRAFFIC_002 Body", {1.9f, 1.5f, 4.6f}, 1400},
+        {"TRAFFIC_003 Body", {1.8f, 1.6f, 4.4f}, 1300}, {"Transport_Truck_01", {2.5f, 3.2f, 8.0f}, 6000},
         {"AMBULANCE Body", {2.2f, 2.6f, 5.5f}, 3000},
     };
     return list;
@@ -134,7 +134,7 @@ void TrafficSpawner::recycle(float player_s) {
         auto* tc = car->get_component<TrafficCar>();
         float s = tc->progress;
         bool gone = s < player_s - despawn_behind || s > player_s + despawn_ahead;
-        if (!loop && (s <= 1 || s >= route_.length() - 1)) gone = true;  // ran off the end of the road
+        if (!loop && (s <= 1 || s >= route_.length() - 1)) gone = true;              // ran off the end of the road
         if (car->transform().position().y < route_.point_at(s).y - 15) gone = true;  // fell off it
         if (gone) car->set_active(false);
     }
@@ -144,7 +144,8 @@ Vec3 TrafficSpawner::model_size(int kind) const {
     if (car_templates.empty()) return models()[std::size_t(kind)].size;
     const GameObject* t = car_templates[std::size_t(kind)].get();
     if (!t) return default_size;
-    if (auto* box = t->get_component_in_children<BoxCollider>(true)) return scale(box->size, t->transform().lossy_scale());
+    if (auto* box = t->get_component_in_children<BoxCollider>(true))
+        return scale(box->size, t->transform().lossy_scale());
     return default_size;
 }
 
@@ -222,8 +223,10 @@ GameObject* TrafficSpawner::build_car(int kind) {
         car->set_active(false);
         car->set_name(name);
         if (car->compare_tag("Untagged")) car->set_tag("TrafficCar");
-        if (auto* rb = car->get_component<Rigidbody>()) mass = rb->mass;
-        else car->add_component<Rigidbody>()->mass = mass;
+        if (auto* rb = car->get_component<Rigidbody>())
+            mass = rb->mass;
+        else
+            car->add_component<Rigidbody>()->mass = mass;
         if (!car->get_component_in_children<Collider>(true))
             Log::warning("TrafficSpawner: car template '" + name + "' has no collider");
     }

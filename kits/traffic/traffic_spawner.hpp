@@ -34,14 +34,14 @@ public:
     bool loop = false;
     std::vector<float> lanes{-1.75f, 1.75f};
     std::vector<Ref<GameObject>> car_templates;
-    float spawn_ahead_min = 80;   // m ahead of the player for new cars
+    float spawn_ahead_min = 80;  // m ahead of the player for new cars
     float spawn_ahead_max = 300;
-    float start_behind = 40;      // the first cars may also stand this far behind
+    float start_behind = 40;  // the first cars may also stand this far behind
     float despawn_behind = 60;
     float despawn_ahead = 450;
-    float min_speed = 40;         // km/h
+    float min_speed = 40;  // km/h
     float max_speed = 70;
-    float spacing = 14;           // m kept free round a new car
+    float spacing = 14;  // m kept free round a new car
 
     void set_car_count(int n);
     int car_count() const;

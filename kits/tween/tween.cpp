@@ -23,7 +23,8 @@ bool Tween::is_fading(const Graphic& target) {
 
 TweenId TweenRunner::fade(Graphic& target, float to_alpha, float duration, std::function<void()> on_complete) {
     if (!std::isfinite(to_alpha) || !std::isfinite(duration)) {
-        Log::warning("fade on '" + target.game_object().path() + "' ignored: the alpha or the duration is not a number");
+        Log::warning("fade on '" + target.game_object().path() +
+                     "' ignored: the alpha or the duration is not a number");
         return 0;
     }
     kill(target);

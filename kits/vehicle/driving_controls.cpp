@@ -58,8 +58,10 @@ void DrivingControls::set_control_scheme(int scheme) {
 }
 
 void DrivingControls::switch_camera() {
-    if (VehicleCamera* cam = target_camera()) cam->next_mode();
-    else Log::warning("DrivingControls: no chase camera to switch");
+    if (VehicleCamera* cam = target_camera())
+        cam->next_mode();
+    else
+        Log::warning("DrivingControls: no chase camera to switch");
 }
 
 void DrivingControls::release_all() { left_ = right_ = gas_ = brake_ = false; }

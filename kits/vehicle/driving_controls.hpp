@@ -18,8 +18,8 @@ public:
     Ref<VehicleController> vehicle;  // empty: the active vehicle tagged "Player" (looked up once, again when it goes)
     Ref<VehicleCamera> camera;       // empty: the first active VehicleCamera
     int control_scheme = 0;
-    float steer_speed = 4;           // how fast button and key steering swings, per second
-    float tilt_sensitivity = 1.5f;   // tilt axis to steer
+    float steer_speed = 4;          // how fast button and key steering swings, per second
+    float tilt_sensitivity = 1.5f;  // tilt axis to steer
     // Reported: what was last handed to the vehicle.
     float throttle_output = 0, brake_output = 0, steer_output = 0;
 

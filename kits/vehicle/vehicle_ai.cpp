@@ -92,8 +92,10 @@ void VehicleAI::fixed_update() {
 
     const float v = vc->forward_speed();
     float speed_cap = 1e9f;
-    if (avoid_traffic) choose_line(*vc, v, speed_cap);
-    else swerve_target_ = 0;
+    if (avoid_traffic)
+        choose_line(*vc, v, speed_cap);
+    else
+        swerve_target_ = 0;
     swerve_ = move_towards(swerve_, swerve_target_, 3.5f * dt);
 
     // Pure pursuit of a point ahead on the chosen line.

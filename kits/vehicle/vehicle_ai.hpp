@@ -17,15 +17,15 @@ class VehicleController;
 class VehicleAI : public Component {
 public:
     Ref<GameObject> path;
-    float carefulness = 0.5f;     // 0 bold .. 1 careful: corner and brake margins, top speed
-    bool loop = false;            // go round again at the end
+    float carefulness = 0.5f;  // 0 bold .. 1 careful: corner and brake margins, top speed
+    bool loop = false;         // go round again at the end
     bool avoid_traffic = true;
-    float lane_offset = 0;        // ride this far right of the path line (m)
-    float road_half_width = 4;    // room either side of the path line (m)
-    float look_ahead = 6;         // minimum steering look-ahead (m)
+    float lane_offset = 0;      // ride this far right of the path line (m)
+    float road_half_width = 4;  // room either side of the path line (m)
+    float look_ahead = 6;       // minimum steering look-ahead (m)
     // Reported.
-    float progress = 0;           // distance along the path (m)
-    bool finished = false;        // reached the end of a path that does not loop
+    float progress = 0;     // distance along the path (m)
+    bool finished = false;  // reached the end of a path that does not loop
 
     // Adds (or re-enables) a driver on `vehicle`; with no path it keeps the one it has.
     static VehicleAI* enable_on(GameObject& vehicle, GameObject* path_object);
@@ -49,9 +49,9 @@ private:
 
     WaypointPath route_;
     bool located_ = false;
-    float swerve_ = 0;         // current offset from the lane line, to pass traffic
+    float swerve_ = 0;  // current offset from the lane line, to pass traffic
     float swerve_target_ = 0;
-    float curve_window_ = 6;   // metres either side for reading curvature
+    float curve_window_ = 6;  // metres either side for reading curvature
     bool warned_ = false;
 };
 

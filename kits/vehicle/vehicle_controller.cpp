@@ -102,13 +102,17 @@ void VehicleController::drive_towards(Vec3 target, float speed_ms) {
     if (dist > 0.5f && fwd != Vec3{}) {
         Vec3 dir = to / dist;
         float sin_a = dot(cross(fwd, dir), Vec3::up());
-        if (dot(fwd, dir) < 0) s = sin_a >= 0 ? 1.0f : -1.0f;  // behind: full lock round
-        else s = steer_for_curvature(2 * sin_a / dist, std::max(std::fabs(v), 1.0f));
+        if (dot(fwd, dir) < 0)
+            s = sin_a >= 0 ? 1.0f : -1.0f;  // behind: full lock round
+        else
+            s = steer_for_curvature(2 * sin_a / dist, std::max(std::fabs(v), 1.0f));
     }
     float err = speed_ms - v;
     float t = 0, b = 0;
-    if (err > 0) t = std::clamp(0.4f + err * 0.4f, 0.0f, 1.0f);
-    else if (err < -1.5f) b = std::clamp(-err * 0.25f, 0.0f, 1.0f);
+    if (err > 0)
+        t = std::clamp(0.4f + err * 0.4f, 0.0f, 1.0f);
+    else if (err < -1.5f)
+        b = std::clamp(-err * 0.25f, 0.0f, 1.0f);
     set_inputs(t, b, s);
 }
 
@@ -193,11 +197,15 @@ void VehicleController::drive(Rigidbody& rb, float dt, Vec3 n, float t, float b)
     float stop = brake_acc * b + rolling_resistance + air_drag * vf * vf / m;
     if (t == 0) stop += engine_braking;
     if (t > 0) {
-        if (vf < -0.5f) stop += brake_acc * t;
-        else vf += drive_acc * t * dt;
+        if (vf < -0.5f)
+            stop += brake_acc * t;
+        else
+            vf += drive_acc * t * dt;
     } else if (t < 0) {
-        if (vf > 0.5f) stop += brake_acc * -t;
-        else vf += drive_acc * t * dt;
+        if (vf > 0.5f)
+            stop += brake_acc * -t;
+        else
+            vf += drive_acc * t * dt;
     }
     // Brakes and drag slow the bike down; they never push it backwards.
     vf = move_towards(vf, 0, stop * dt);
@@ -247,8 +255,10 @@ void VehicleController::reset_vehicle() {
     QueryOptions q;
     q.ignore_body = rb;
     RaycastHit hit;
-    if (PhysicsWorld::get().raycast(pos + Vec3{0, 3, 0}, {0, -1, 0}, 20, hit, q)) pos.y = hit.point.y + 0.05f;
-    else pos.y += 0.5f;
+    if (PhysicsWorld::get().raycast(pos + Vec3{0, 3, 0}, {0, -1, 0}, 20, hit, q))
+        pos.y = hit.point.y + 0.05f;
+    else
+        pos.y += 0.5f;
 
     tf.set_position(pos);
     tf.set_rotation(Quat::look_rotation(heading));

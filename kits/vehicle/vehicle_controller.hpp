@@ -30,28 +30,28 @@ public:
     // Reported: speed over the ground in km/h.
     float speed = 0;
 
-    float max_speed = 130;        // km/h
-    float max_reverse_speed = 20; // km/h
+    float max_speed = 130;         // km/h
+    float max_reverse_speed = 20;  // km/h
     float engine_torque = 3500;
-    float drive_ratio = 0.35f;    // wheel force per unit of engine torque (N per N m)
-    float brake_force = 2400;     // N at full brake
-    float rolling_resistance = 0.3f;   // m/s^2
-    float engine_braking = 1.0f;       // m/s^2 more while off the throttle
-    float air_drag = 0.25f;       // N per (m/s)^2
-    float grip = 1.1f;            // sideways friction coefficient
-    float max_steer_angle = 32;   // degrees; full lock is also limited by grip at speed
-    float wheel_base = 1.4f;      // m
-    float max_lean_angle = 40;    // degrees; 0 for cars
+    float drive_ratio = 0.35f;        // wheel force per unit of engine torque (N per N m)
+    float brake_force = 2400;         // N at full brake
+    float rolling_resistance = 0.3f;  // m/s^2
+    float engine_braking = 1.0f;      // m/s^2 more while off the throttle
+    float air_drag = 0.25f;           // N per (m/s)^2
+    float grip = 1.1f;                // sideways friction coefficient
+    float max_steer_angle = 32;       // degrees; full lock is also limited by grip at speed
+    float wheel_base = 1.4f;          // m
+    float max_lean_angle = 40;        // degrees; 0 for cars
     std::vector<Vec3> wheel_points{{0, 0.7f, 0.7f}, {0, 0.7f, -0.7f}};  // local suspension mounts
-    float suspension_length = 0.75f;  // ray length from a mount to the ground at full extension
+    float suspension_length = 0.75f;    // ray length from a mount to the ground at full extension
     float suspension_frequency = 2.0f;  // Hz
     float suspension_damping = 0.8f;    // share of critical damping
 
-    bool can_drive = true;        // false: inputs ignored, the vehicle coasts to a stop
-    bool simulate_damage = false; // cosmetic: collisions add to `damage`
-    float damage = 0;             // 0..1, for the renderer
-    Ref<GameObject> lean_visual;  // rolled by the lean angle every frame, if set
-    Ref<GameObject> road_path;    // reset faces along this path, if set
+    bool can_drive = true;         // false: inputs ignored, the vehicle coasts to a stop
+    bool simulate_damage = false;  // cosmetic: collisions add to `damage`
+    float damage = 0;              // 0..1, for the renderer
+    Ref<GameObject> lean_visual;   // rolled by the lean angle every frame, if set
+    Ref<GameObject> road_path;     // reset faces along this path, if set
 
     void set_inputs(float throttle_in, float brake_in, float steer_in);
     void set_can_drive(bool allowed) { can_drive = allowed; }

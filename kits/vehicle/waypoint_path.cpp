@@ -26,8 +26,7 @@ void WaypointPath::build(std::vector<Vec3> points, bool loop) {
     cum_.assign(1, 0.0f);
     std::size_t n = points_.size();
     std::size_t segments = loop_ ? n : (n ? n - 1 : 0);
-    for (std::size_t i = 0; i < segments; ++i)
-        cum_.push_back(cum_.back() + distance(points_[i], points_[(i + 1) % n]));
+    for (std::size_t i = 0; i < segments; ++i) cum_.push_back(cum_.back() + distance(points_[i], points_[(i + 1) % n]));
 }
 
 float WaypointPath::wrap(float s) const {

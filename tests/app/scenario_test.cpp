@@ -66,14 +66,18 @@ TEST_P(Scenario, PrintsWhatTheScriptExpects) {
     int expect_status = 0;
     std::vector<json> expected;
     while (std::getline(in, line)) {
-        if (line.rfind("#! exit ", 0) == 0) expect_status = std::stoi(line.substr(8));
-        else if (line.rfind("#!", 0) == 0) options += " " + line.substr(2);
-        else if (line.rfind("#>", 0) == 0) expected.push_back(json::parse(line.substr(2)));
+        if (line.rfind("#! exit ", 0) == 0)
+            expect_status = std::stoi(line.substr(8));
+        else if (line.rfind("#!", 0) == 0)
+            options += " " + line.substr(2);
+        else if (line.rfind("#>", 0) == 0)
+            expected.push_back(json::parse(line.substr(2)));
     }
     fs::path data = fs::temp_directory_path() / ("bikerace-scenario-" + GetParam() + "-" + std::to_string(::getpid()));
     fs::remove_all(data);
-    std::string command = "cd '" + std::string(BIKERACE_SOURCE_DIR) + "' && " + std::string(bin) + " --headless --data-dir '" + data.string() + "' --script '" +
-                          script.string() + "'" + options + " 2>" + (data.string() + ".err");
+    std::string command = "cd '" + std::string(BIKERACE_SOURCE_DIR) + "' && " + std::string(bin) +
+                          " --headless --data-dir '" + data.string() + "' --script '" + script.string() + "'" +
+                          options + " 2>" + (data.string() + ".err");
     FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::vector<json> printed;
@@ -93,7 +97,8 @@ TEST_P(Scenario, PrintsWhatTheScriptExpects) {
     ASSERT_GE(printed.size(), expected.size()) << out;
     for (std::size_t i = 0; i < expected.size(); ++i) {
         std::string why;
-        EXPECT_TRUE(matches(printed[i], expected[i], why)) << "output line " << i + 1 << why << "\n" << printed[i].dump();
+        EXPECT_TRUE(matches(printed[i], expected[i], why)) << "output line " << i + 1 << why << "\n"
+                                                           << printed[i].dump();
     }
 }
 

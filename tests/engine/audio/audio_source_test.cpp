@@ -37,7 +37,8 @@ struct Audio : ::testing::Test {
         ASSERT_TRUE(test::load_json_scene(rt, R"({"objects": [{"name": "Sound", "children": [
             {"name": "Music", "components": [{"type": "AudioSource", "clip": "test_beep", "loop": true,
                                               "play_on_awake": true, "volume": 0.5}]},
-            {"name": "Fx", "components": [{"type": "AudioSource"}]}]}]})", &error))
+            {"name": "Fx", "components": [{"type": "AudioSource"}]}]}]})",
+                                          &error))
             << error;
         music = GameObject::find("/Sound/Music")->get_component<eng::AudioSource>();
         fx = GameObject::find("/Sound/Fx")->get_component<eng::AudioSource>();

@@ -10,7 +10,9 @@
 
 namespace {
 
-bool is_loop(std::string_view name) { return name == "menu_music" || name == "race_music" || name == "rain" || name == "engine"; }
+bool is_loop(std::string_view name) {
+    return name == "menu_music" || name == "race_music" || name == "rain" || name == "engine";
+}
 
 double peak(const eng::AudioClip& c) {
     int top = 0;

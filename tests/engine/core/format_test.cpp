@@ -21,12 +21,11 @@ TEST_P(NumberFormat, MatchesTheGameTexts) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, NumberFormat,
     ::testing::Values(FormatCase{2000, "n0", "2,000"}, FormatCase{-1100, "n0", "-1,100"},
-                      FormatCase{1234567.5, "n0", "1,234,568"}, FormatCase{0, "n0", "0"},
-                      FormatCase{5, "00", "05"}, FormatCase{-1, "00", "-01"}, FormatCase{65, "00", "65"},
-                      FormatCase{2.5, "00", "03"}, FormatCase{-2.5, "00", "-03"}, FormatCase{-0.4, "00", "00"},
-                      FormatCase{3.14159, "0.00", "3.14"}, FormatCase{1.5, "0.#", "1.5"}, FormatCase{2, "0.#", "2"},
-                      FormatCase{12.345, "F1", "12.3"}, FormatCase{7, "D3", "007"}, FormatCase{42, "", "42"},
-                      FormatCase{9, "x 00 s", "x 09 s"}));
+                      FormatCase{1234567.5, "n0", "1,234,568"}, FormatCase{0, "n0", "0"}, FormatCase{5, "00", "05"},
+                      FormatCase{-1, "00", "-01"}, FormatCase{65, "00", "65"}, FormatCase{2.5, "00", "03"},
+                      FormatCase{-2.5, "00", "-03"}, FormatCase{-0.4, "00", "00"}, FormatCase{3.14159, "0.00", "3.14"},
+                      FormatCase{1.5, "0.#", "1.5"}, FormatCase{2, "0.#", "2"}, FormatCase{12.345, "F1", "12.3"},
+                      FormatCase{7, "D3", "007"}, FormatCase{42, "", "42"}, FormatCase{9, "x 00 s", "x 09 s"}));
 
 TEST(Format, CompositeFormatsLikeTheTimerDisplay) {
     EXPECT_EQ(eng::format("{0:00}:{1:00}", {1, 5}), "01:05");

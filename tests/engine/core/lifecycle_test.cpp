@@ -72,8 +72,8 @@ TEST_F(Lifecycle, ObjectInactiveAtCreationAwakesOnFirstActivation) {
     EXPECT_EQ(calls(), (std::vector<std::string>{"d:awake"}));
     d->get_component<test::Recorder>()->set_enabled(true);
     rt.frame(dt);
-    EXPECT_EQ(calls(), (std::vector<std::string>{"d:awake", "d:enable", "d:start", "a:update", "b:update", "a:late",
-                                                 "b:late"}));
+    EXPECT_EQ(calls(),
+              (std::vector<std::string>{"d:awake", "d:enable", "d:start", "a:update", "b:update", "a:late", "b:late"}));
 }
 
 TEST_F(Lifecycle, DisablingAComponentStopsItsUpdatesOnly) {

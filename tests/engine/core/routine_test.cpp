@@ -145,12 +145,12 @@ TEST_P(RoutineCut, EndsTheRoutineAndFreesItsFrame) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, RoutineCut,
-    ::testing::Values(CutCase{"deactivate_self", [](GameObject* p) { p->child(0)->set_active(false); }},
-                      CutCase{"deactivate_parent", [](GameObject* p) { p->set_active(false); }},
-                      CutCase{"destroy", [](GameObject* p) { eng::destroy(p); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ways, RoutineCut,
+                         ::testing::Values(CutCase{"deactivate_self",
+                                                   [](GameObject* p) { p->child(0)->set_active(false); }},
+                                           CutCase{"deactivate_parent", [](GameObject* p) { p->set_active(false); }},
+                                           CutCase{"destroy", [](GameObject* p) { eng::destroy(p); }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Routines, ARoutineThatDeactivatesItsOwnObjectIsFreedAfterItsStep) {
     struct Self {

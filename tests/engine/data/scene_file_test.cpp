@@ -65,9 +65,9 @@ REG_STATIC(Shared, label);
 
 // Content files of one test, in a folder of their own.
 struct ContentDir {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("bikerace-content-" + std::to_string(::getpid()) + "-" +
-                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("bikerace-content-" + std::to_string(::getpid()) + "-" +
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
     ContentDir() {
         std::filesystem::create_directories(dir / "prefabs");
         eng::set_content_root(dir);
@@ -167,27 +167,45 @@ TEST_P(BadSceneFile, FailsCleanlyWithOneMessageNamingTheFault) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, BadSceneFile,
     ::testing::Values(
-        BadCase{"unknown_type", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Nope"}]}]}]})",
-                nullptr, {"scene.json", "/A/B", "unknown component type 'Nope'"}},
-        BadCase{"unknown_field", R"({"objects": [{"name": "A", "components": [{"type": "Gauge", "levl": 1}]}]})", nullptr,
+        BadCase{"unknown_type",
+                R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Nope"}]}]}]})",
+                nullptr,
+                {"scene.json", "/A/B", "unknown component type 'Nope'"}},
+        BadCase{"unknown_field",
+                R"({"objects": [{"name": "A", "components": [{"type": "Gauge", "levl": 1}]}]})",
+                nullptr,
                 {"scene.json", "/A", "Gauge.levl"}},
-        BadCase{"wrong_value_type", R"({"objects": [{"name": "A", "components": [{"type": "Gauge", "level": "high"}]}]})",
-                nullptr, {"/A", "Gauge.level", "whole number"}},
-        BadCase{"wrong_array_item", R"({"objects": [{"name": "A", "components": [{"type": "Gauge", "steps": [1, true]}]}]})",
-                nullptr, {"/A", "Gauge.steps", "item 1"}},
-        BadCase{"dangling_path", R"({"objects": [{"name": "A", "components": [{"type": "Gauge", "target": "/Missing"}]}]})",
-                nullptr, {"/A", "Gauge.target", "/Missing"}},
-        BadCase{"missing_component", R"({"objects": [{"name": "A", "components": [{"type": "Gauge", "recorder": "/A"}]}]})",
-                nullptr, {"/A", "Gauge.recorder", "has no test::Recorder"}},
-        BadCase{"cyclic_prefab", R"({"objects": [{"prefab": "prefabs/p.json"}]})",
-                R"({"name": "P", "children": [{"prefab": "prefabs/p.json"}]})", {"cyclic prefab", "prefabs/p.json"}},
+        BadCase{"wrong_value_type",
+                R"({"objects": [{"name": "A", "components": [{"type": "Gauge", "level": "high"}]}]})",
+                nullptr,
+                {"/A", "Gauge.level", "whole number"}},
+        BadCase{"wrong_array_item",
+                R"({"objects": [{"name": "A", "components": [{"type": "Gauge", "steps": [1, true]}]}]})",
+                nullptr,
+                {"/A", "Gauge.steps", "item 1"}},
+        BadCase{"dangling_path",
+                R"({"objects": [{"name": "A", "components": [{"type": "Gauge", "target": "/Missing"}]}]})",
+                nullptr,
+                {"/A", "Gauge.target", "/Missing"}},
+        BadCase{"missing_component",
+                R"({"objects": [{"name": "A", "components": [{"type": "Gauge", "recorder": "/A"}]}]})",
+                nullptr,
+                {"/A", "Gauge.recorder", "has no test::Recorder"}},
+        BadCase{"cyclic_prefab",
+                R"({"objects": [{"prefab": "prefabs/p.json"}]})",
+                R"({"name": "P", "children": [{"prefab": "prefabs/p.json"}]})",
+                {"cyclic prefab", "prefabs/p.json"}},
         BadCase{"missing_prefab", R"({"objects": [{"prefab": "prefabs/none.json"}]})", nullptr, {"prefabs/none.json"}},
-        BadCase{"fault_inside_prefab", R"({"objects": [{"prefab": "prefabs/p.json"}]})",
-                R"({"name": "P", "components": [{"type": "Gauge", "on": 1}]})", {"prefabs/p.json", "/P", "Gauge.on"}},
+        BadCase{"fault_inside_prefab",
+                R"({"objects": [{"prefab": "prefabs/p.json"}]})",
+                R"({"name": "P", "components": [{"type": "Gauge", "on": 1}]})",
+                {"prefabs/p.json", "/P", "Gauge.on"}},
         BadCase{"not_json", R"({"objects": [)", nullptr, {"scene.json", "not valid JSON"}},
         BadCase{"unknown_key", R"({"objects": [{"name": "A", "postion": [0, 0, 0]}]})", nullptr, {"/A", "postion"}},
-        BadCase{"bad_binding", R"({"objects": [{"name": "A", "components": [{"type": "Gauge", "on_click": [{"target": "/A"}]}]}]})",
-                nullptr, {"/A", "Gauge.on_click", "binding 0"}}),
+        BadCase{"bad_binding",
+                R"({"objects": [{"name": "A", "components": [{"type": "Gauge", "on_click": [{"target": "/A"}]}]}]})",
+                nullptr,
+                {"/A", "Gauge.on_click", "binding 0"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Statics, ReadableSettableByNameAndResetEveryRun) {

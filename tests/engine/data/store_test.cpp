@@ -56,7 +56,8 @@ std::map<std::string, std::string> rows_in_db_file(const fs::path& db_path) {
         sqlite3_prepare_v2(db, "SELECT key, CAST(value AS TEXT) FROM prefs", -1, &stmt, nullptr) == SQLITE_OK) {
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             auto* v = sqlite3_column_text(stmt, 1);
-            rows[reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))] = v ? reinterpret_cast<const char*>(v) : "";
+            rows[reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))] =
+                v ? reinterpret_cast<const char*>(v) : "";
         }
     }
     sqlite3_finalize(stmt);
@@ -279,9 +280,12 @@ void wrong_table(const fs::path& db) { sql(db, "CREATE TABLE prefs (something_el
 
 TEST_F(StoreTest, UnreadableStoreIsMovedAsideAndPlayGoesOn) {
     const CorruptCase cases[] = {
-        {"garbage bytes", garbage},         {"garbage with -wal and -shm", garbage_with_wal},
-        {"directory", directory},           {"truncated to half", truncated_half},
-        {"truncated header", truncated_header}, {"foreign prefs table", wrong_table},
+        {"garbage bytes", garbage},
+        {"garbage with -wal and -shm", garbage_with_wal},
+        {"directory", directory},
+        {"truncated to half", truncated_half},
+        {"truncated header", truncated_header},
+        {"foreign prefs table", wrong_table},
     };
     const std::regex aside_name(R"(prefs\.db\.corrupt-\d{8}-\d{6})");
     for (const auto& c : cases) {
@@ -306,7 +310,7 @@ TEST_F(StoreTest, UnreadableStoreIsMovedAsideAndPlayGoesOn) {
             if (std::regex_match(e.path().filename().string(), aside_name)) aside.push_back(e.path());
         ASSERT_EQ(aside.size(), 1u);
         if (is_dir) {
-                EXPECT_TRUE(fs::exists(aside[0] / "inside"));
+            EXPECT_TRUE(fs::exists(aside[0] / "inside"));
         } else {
             EXPECT_TRUE(read_bytes(aside[0]) == original) << "kept exactly as found";
         }
@@ -341,14 +345,16 @@ TEST_F(StoreTest, FullDiskKeepsValuesInMemoryAndWritesThemOnceThereIsRoom) {
         s.set_int("old", 1);
     }
     // Filler pages stand in for the rest of a full disk; dropping the table frees them.
-    sql(db_path(), "CREATE TABLE filler (b BLOB); INSERT INTO filler VALUES (zeroblob(200000)); PRAGMA wal_checkpoint(TRUNCATE);");
+    sql(db_path(),
+        "CREATE TABLE filler (b BLOB); INSERT INTO filler VALUES (zeroblob(200000)); PRAGMA wal_checkpoint(TRUNCATE);");
     auto o = options(0.05, 3600.0);  // retry only when forced, to prove writes do not retry on their own
     o.max_page_count = int(fs::file_size(db_path()) / 4096);
     int written = 0;
     {
         Store s(o);
         ASSERT_TRUE(s.is_open());
-        while (s.pending_count() == 0 && written < 1000) s.set_string("ghost." + std::to_string(written++), std::string(3000, 'g'));
+        while (s.pending_count() == 0 && written < 1000)
+            s.set_string("ghost." + std::to_string(written++), std::string(3000, 'g'));
         ASSERT_GT(s.pending_count(), 0u) << "the cap never bit";
         for (int i = 0; i < 50; ++i) s.set_int("lap", i);
         s.set_float("volume", 0.25f);
@@ -387,7 +393,9 @@ TEST_F(StoreTest, UnopenableSavePlaysFromMemoryAndCatchesUpOnPoll) {
                 s.set_int("lap", -1);
             }
             ASSERT_EQ(sqlite3_open(db_path().c_str(), &blocker), SQLITE_OK);
-            ASSERT_EQ(sqlite3_exec(blocker, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+            ASSERT_EQ(
+                sqlite3_exec(blocker, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
+                SQLITE_OK);
         } else {
             fs::create_directories(dir_);
             write_bytes(dir_ / "save", "a file where the folder should be");
@@ -429,7 +437,8 @@ TEST_F(StoreTest, UnopenableSavePlaysFromMemoryAndCatchesUpOnPoll) {
 }
 
 TEST_F(StoreTest, ReadOnlySaveIsKeptAndCaughtUpLater) {
-    if (geteuid() == 0) GTEST_SKIP() << "root ignores file permissions; the full-disk and unopenable cases cover this path";
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root ignores file permissions; the full-disk and unopenable cases cover this path";
     const auto read_only = fs::perms::owner_read | fs::perms::owner_exec;
     struct Case {
         const char* name;

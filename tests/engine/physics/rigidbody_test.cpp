@@ -52,8 +52,10 @@ TEST_F(PhysicsBodies, MakingKinematicStopsDeadWhicheverWayItIsSet) {
         rb->velocity = {3, 0, 0};
         seconds(0.5);
         ASSERT_GT(rb->velocity.x, 2.9f);
-        if (by_field) rb->is_kinematic = true;
-        else rb->set_kinematic(true);
+        if (by_field)
+            rb->is_kinematic = true;
+        else
+            rb->set_kinematic(true);
         rt.frame(dt);
         Vec3 held = o->transform().position();
         seconds(1);

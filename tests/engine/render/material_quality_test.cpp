@@ -68,11 +68,9 @@ TEST(Quality, LevelsVsyncAndAntiAliasingMapToEffects) {
         float distance;
         int samples, swap;
     } cases[] = {
-        {0, 0, 0, 8, false, false, 0.6f, 0, 0},
-        {1, 0, 0, 8, false, true, 0.8f, 0, 0},  // the game's low and medium
+        {0, 0, 0, 8, false, false, 0.6f, 0, 0},  {1, 0, 0, 8, false, true, 0.8f, 0, 0},  // the game's low and medium
         {2, 0, 1, 8, true, false, 1.0f, 2, 0},  // the game's high: anti-aliasing 1
-        {3, 1, 4, 8, true, false, 1.0f, 4, 1},
-        {5, 2, 16, 4, true, false, 1.0f, 4, 2},
+        {3, 1, 4, 8, true, false, 1.0f, 4, 1},   {5, 2, 16, 4, true, false, 1.0f, 4, 2},
         {-3, 7, 4, 0, false, false, 0.6f, 0, 2},
     };
     for (const Case& c : cases) {

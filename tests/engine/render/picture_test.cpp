@@ -62,10 +62,10 @@ eng::Rect ui_rect(const char* path, int w, int h) {
 }  // namespace
 
 // No GL here (a machine without Mesa) is a skip with the reason, not a failure.
-#define RENDER_OR_SKIP(rt, w, h, img)                                                 \
-    eng::PixelImage img;                                                              \
-    {                                                                                 \
-        std::string why;                                                              \
+#define RENDER_OR_SKIP(rt, w, h, img) \
+    eng::PixelImage img; \
+    { \
+        std::string why; \
         if (!eng::render_to_image(rt, w, h, img, why)) GTEST_SKIP() << "cannot draw offscreen: " << why; \
     }
 
@@ -315,7 +315,7 @@ TEST(Picture, TheSixBikesShowInTheirOwnColours) {
             float d = eng::length(s - p * k);
             if (d < best_d) best_d = d, best = j;
         }
-        EXPECT_EQ(best, i) << "bike " << i << " shows " << seen[std::size_t(i)].r << "," << seen[std::size_t(i)].g << ","
-                           << seen[std::size_t(i)].b;
+        EXPECT_EQ(best, i) << "bike " << i << " shows " << seen[std::size_t(i)].r << "," << seen[std::size_t(i)].g
+                           << "," << seen[std::size_t(i)].b;
     }
 }

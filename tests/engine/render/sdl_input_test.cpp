@@ -37,7 +37,8 @@ TEST(SdlInput, DrivingKeysAndTheBackKey) {
     eng::InputState in;
     for (SDL_Keycode k : {SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_DOWN, SDLK_w, SDLK_a, SDLK_s, SDLK_d, SDLK_SPACE})
         sdl.handle(key(k, true), in);
-    for (const char* name : {"left", "right", "up", "down", "w", "a", "s", "d", "space"}) EXPECT_TRUE(in.key(name)) << name;
+    for (const char* name : {"left", "right", "up", "down", "w", "a", "s", "d", "space"})
+        EXPECT_TRUE(in.key(name)) << name;
     EXPECT_FALSE(in.back_down());
 
     struct Case {

@@ -44,13 +44,15 @@ TEST(Sprites, EachNameDrawsInsideItsCell) {
     eng::PixelImage img;
     std::string error;
     if (!eng::render_to_image(rt, w, h, img, error)) GTEST_SKIP() << error;
-    if (const char* dir = std::getenv("BIKERACE_KEEP_PICTURES")) eng::write_png(std::string(dir) + "/sprites.png", img, error);
+    if (const char* dir = std::getenv("BIKERACE_KEEP_PICTURES"))
+        eng::write_png(std::string(dir) + "/sprites.png", img, error);
     for (std::size_t i = 0; i < names.size(); ++i) {
         int cx = int(i) % cols * cell, cy = int(i) / cols * cell;
         int inside = 0, outside = 0;
         for (int y = cy; y < cy + cell; ++y)
             for (int x = cx; x < cx + cell; ++x) {
-                bool lit = img.rgba[std::size_t((y * w + x) * 4)] > 200 && img.rgba[std::size_t((y * w + x) * 4 + 1)] > 200;
+                bool lit =
+                    img.rgba[std::size_t((y * w + x) * 4)] > 200 && img.rgba[std::size_t((y * w + x) * 4 + 1)] > 200;
                 bool in = x >= cx + pad - 1 && x < cx + cell - pad + 1 && y >= cy + pad - 1 && y < cy + cell - pad + 1;
                 (in ? inside : outside) += lit;
             }

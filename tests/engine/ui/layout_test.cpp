@@ -65,25 +65,24 @@ TEST_P(RectLayout, AtTwoWindowSizes) {
     expect_rect(rt.service<eng::UiInput>().screen_rect_of(*o), c.at_large, "1920x1080");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Elements, RectLayout,
-    ::testing::Values(
-        LayoutCase{"/Canvas", {0, 0, 1280, 720}, {0, 0, 1920, 1080}},
-        LayoutCase{"/Canvas/Center", {540, 310, 200, 100}, {810, 465, 300, 150}},
-        // Bottom-left of its parent, 10 in from each edge.
-        LayoutCase{"/Canvas/Center/Corner", {550, 380, 20, 20}, {825, 570, 30, 30}},
-        // No RectTransform on the group: it passes its parent's rectangle through.
-        LayoutCase{"/Canvas/Center/Group/InGroup", {620, 340, 40, 40}, {930, 510, 60, 60}},
-        LayoutCase{"/Canvas/TopRight", {1170, 10, 100, 50}, {1755, 15, 150, 75}},
-        LayoutCase{"/Canvas/Stretch", {20, 10, 1240, 700}, {30, 15, 1860, 1050}},
-        // Transform position moves it (y up), scale 2 doubles it about its pivot
-        // and scales its children's offsets too.
-        LayoutCase{"/Canvas/Moved", {690, 360, 100, 100}, {1035, 540, 150, 150}},
-        LayoutCase{"/Canvas/Moved/Inner", {750, 400, 20, 20}, {1125, 600, 30, 30}}),
-    [](const auto& info) {
-        std::string n = info.param.path;
-        return n.substr(n.rfind('/') + 1);
-    });
+INSTANTIATE_TEST_SUITE_P(Elements, RectLayout,
+                         ::testing::Values(LayoutCase{"/Canvas", {0, 0, 1280, 720}, {0, 0, 1920, 1080}},
+                                           LayoutCase{"/Canvas/Center", {540, 310, 200, 100}, {810, 465, 300, 150}},
+                                           // Bottom-left of its parent, 10 in from each edge.
+                                           LayoutCase{"/Canvas/Center/Corner", {550, 380, 20, 20}, {825, 570, 30, 30}},
+                                           // No RectTransform on the group: it passes its parent's rectangle through.
+                                           LayoutCase{
+                                               "/Canvas/Center/Group/InGroup", {620, 340, 40, 40}, {930, 510, 60, 60}},
+                                           LayoutCase{"/Canvas/TopRight", {1170, 10, 100, 50}, {1755, 15, 150, 75}},
+                                           LayoutCase{"/Canvas/Stretch", {20, 10, 1240, 700}, {30, 15, 1860, 1050}},
+                                           // Transform position moves it (y up), scale 2 doubles it about its pivot
+                                           // and scales its children's offsets too.
+                                           LayoutCase{"/Canvas/Moved", {690, 360, 100, 100}, {1035, 540, 150, 150}},
+                                           LayoutCase{"/Canvas/Moved/Inner", {750, 400, 20, 20}, {1125, 600, 30, 30}}),
+                         [](const auto& info) {
+                             std::string n = info.param.path;
+                             return n.substr(n.rfind('/') + 1);
+                         });
 
 TEST(CanvasScale, BlendsWidthAndHeightOrStaysConstant) {
     eng::Canvas c;

@@ -36,11 +36,13 @@ ENG_REGISTER(HoldProbe) {
 // A 100x100 pad at anchored (x, y) from the centre; on screen its centre is (640+x, 360-y).
 std::string pad(const char* name, int x, int y, int n) {
     auto bind = [n](const char* method) {
-        return std::string(R"([{"target": "/Probe", "method": ")") + method + R"(", "arg": )" + std::to_string(n) + "}]";
+        return std::string(R"([{"target": "/Probe", "method": ")") + method + R"(", "arg": )" + std::to_string(n) +
+               "}]";
     };
-    return std::string(R"({"name": ")") + name + R"(", "components": [{"type": "RectTransform", "anchored_position": [)" +
-           std::to_string(x) + ", " + std::to_string(y) + R"(]}, {"type": "Image"}, {"type": "Button", "on_click": )" +
-           bind("Click") + R"(, "on_pointer_down": )" + bind("Down") + R"(, "on_pointer_up": )" + bind("Up") + "}]}";
+    return std::string(R"({"name": ")") + name +
+           R"(", "components": [{"type": "RectTransform", "anchored_position": [)" + std::to_string(x) + ", " +
+           std::to_string(y) + R"(]}, {"type": "Image"}, {"type": "Button", "on_click": )" + bind("Click") +
+           R"(, "on_pointer_down": )" + bind("Down") + R"(, "on_pointer_up": )" + bind("Up") + "}]}";
 }
 
 // Pad 1 in the middle, pad 2 to its right, pad 3 under a transparent panel on a higher canvas.
@@ -101,30 +103,47 @@ TEST_P(PointerHoldCases, EveryDownGetsOneUp) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PointerHoldCases,
-    ::testing::Values(
-        HoldCase{"released_on_it", on_pad, nullptr, on_pad, {"down 1", "|", "up 1", "click 1"}},
-        // The finger slides off the pad: the pad lets go, only the click is cancelled.
-        HoldCase{"released_off_it", on_pad, nullptr, off_pad, {"down 1", "|", "up 1"}},
-        HoldCase{"released_on_another_button", on_pad, nullptr, on_other, {"down 1", "|", "up 1"}},
-        HoldCase{"slid_off_and_back",
-                 on_pad, [](PointerHold& t) { t.pointer(off_pad, true); t.pointer(on_pad, true); }, on_pad,
-                 {"down 1", "|", "up 1", "click 1"}},
-        HoldCase{"object_hidden_while_held", on_pad, [](PointerHold& t) { t.pad->set_active(false); },
-                 on_pad, {"down 1", "up 1", "|"}},
-        HoldCase{"button_disabled_while_held", on_pad, [](PointerHold& t) { t.button->set_enabled(false); },
-                 on_pad, {"down 1", "up 1", "|"}},
-        HoldCase{"made_non_interactable_while_held", on_pad,
-                 [](PointerHold& t) { t.button->interactable = false; }, on_pad, {"down 1", "up 1", "|"}},
-        HoldCase{"window_lost_focus", on_pad, [](PointerHold& t) { t.rt.notify_focus(false); }, on_pad,
-                 {"down 1", "up 1", "|"}},
-        HoldCase{"pointer_lost",
-                 on_pad,
-                 [](PointerHold& t) {
-                     float nan = std::numeric_limits<float>::quiet_NaN();
-                     t.pointer({nan, nan}, true);
-                 },
-                 on_pad, {"down 1", "up 1", "|"}},
-        HoldCase{"blocked_by_a_panel_above", on_covered, nullptr, on_covered, {"|"}}),
+    ::testing::Values(HoldCase{"released_on_it", on_pad, nullptr, on_pad, {"down 1", "|", "up 1", "click 1"}},
+                      // The finger slides off the pad: the pad lets go, only the click is cancelled.
+                      HoldCase{"released_off_it", on_pad, nullptr, off_pad, {"down 1", "|", "up 1"}},
+                      HoldCase{"released_on_another_button", on_pad, nullptr, on_other, {"down 1", "|", "up 1"}},
+                      HoldCase{"slid_off_and_back",
+                               on_pad,
+                               [](PointerHold& t) {
+                                   t.pointer(off_pad, true);
+                                   t.pointer(on_pad, true);
+                               },
+                               on_pad,
+                               {"down 1", "|", "up 1", "click 1"}},
+                      HoldCase{"object_hidden_while_held",
+                               on_pad,
+                               [](PointerHold& t) { t.pad->set_active(false); },
+                               on_pad,
+                               {"down 1", "up 1", "|"}},
+                      HoldCase{"button_disabled_while_held",
+                               on_pad,
+                               [](PointerHold& t) { t.button->set_enabled(false); },
+                               on_pad,
+                               {"down 1", "up 1", "|"}},
+                      HoldCase{"made_non_interactable_while_held",
+                               on_pad,
+                               [](PointerHold& t) { t.button->interactable = false; },
+                               on_pad,
+                               {"down 1", "up 1", "|"}},
+                      HoldCase{"window_lost_focus",
+                               on_pad,
+                               [](PointerHold& t) { t.rt.notify_focus(false); },
+                               on_pad,
+                               {"down 1", "up 1", "|"}},
+                      HoldCase{"pointer_lost",
+                               on_pad,
+                               [](PointerHold& t) {
+                                   float nan = std::numeric_limits<float>::quiet_NaN();
+                                   t.pointer({nan, nan}, true);
+                               },
+                               on_pad,
+                               {"down 1", "up 1", "|"}},
+                      HoldCase{"blocked_by_a_panel_above", on_covered, nullptr, on_covered, {"|"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PointerHold, ATapInsideOneFrameAndASyntheticClickBothRaiseDownUpClick) {

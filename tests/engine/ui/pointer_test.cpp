@@ -38,8 +38,9 @@ std::string button(const char* name, int x, int y, const char* method, const cha
                    const char* object_extra = "") {
     return std::string(R"({"name": ")") + name + "\"" + object_extra +
            R"(, "components": [{"type": "RectTransform", "anchored_position": [)" + std::to_string(x) + ", " +
-           std::to_string(y) + R"(]}, {"type": "Image"}, {"type": "Button", "on_click": [{"target": "/Probe", "method": ")" +
-           method + "\"}]" + extra + "}]}";
+           std::to_string(y) +
+           R"(]}, {"type": "Image"}, {"type": "Button", "on_click": [{"target": "/Probe", "method": ")" + method +
+           "\"}]" + extra + "}]}";
 }
 
 std::string scene() {
@@ -54,9 +55,8 @@ std::string scene() {
                {"type": "Button", "on_click": [{"target": "/Probe", "method": "Pick", "arg": 7}]}],
                "children": [{"name": "Label", "components": [{"type": "RectTransform"}, {"type": "Text", "text": "Go"}]}]},)" +
            button("Locked", -200, 0, "Play", R"(, "interactable": false)") + "," +
-           button("Hidden", 0, 200, "Play", "", R"(, "active": false)") + "," +
-           button("Under", 200, 200, "Pick") + "," + button("Over", 200, 200, "Play") + "," +
-           button("Covered", -400, -200, "Volume") + "," +
+           button("Hidden", 0, 200, "Play", "", R"(, "active": false)") + "," + button("Under", 200, 200, "Pick") +
+           "," + button("Over", 200, 200, "Play") + "," + button("Covered", -400, -200, "Volume") + "," +
            R"({"name": "Volume", "components": [{"type": "RectTransform", "anchored_position": [0, -300], "size_delta": [400, 40]},
                {"type": "Image"}, {"type": "Slider", "value": 0.5,
                 "on_value_changed": [{"target": "/Probe", "method": "Volume"}]}]}
@@ -72,8 +72,8 @@ struct Pointer : ::testing::Test {
         std::string error;
         ASSERT_TRUE(test::load_json_scene(rt, scene(), &error)) << error;
         GameObject::find("/Menu/Under")->get_component<eng::Button>()->on_click.calls[0].arg = 1;
-        GameObject::find("/Menu/Over")->get_component<eng::Button>()->on_click.calls[0] = {
-            GameObject::find("/Probe"), "Pick", 2};
+        GameObject::find("/Menu/Over")->get_component<eng::Button>()->on_click.calls[0] = {GameObject::find("/Probe"),
+                                                                                           "Pick", 2};
         ui = rt.find_service<eng::UiInput>();
         ASSERT_NE(ui, nullptr) << "a canvas brings pointer routing with it";
         rt.frame(dt);
@@ -131,17 +131,15 @@ TEST_P(PointerTaps, RouteToTheTopmostTarget) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PointerTaps,
-    ::testing::Values(
-        TapCase{"button", {640, 360}, "Play", {"Play"}},
-        TapCase{"edge_inside", {590, 310}, "Play", {"Play"}},
-        TapCase{"edge_outside", {740, 360}, "", {}},
-        // A label without a raycast target lets the press reach its button.
-        TapCase{"through_label", {840, 360}, "Labelled", {"Pick 7"}},
-        TapCase{"not_interactable_absorbs", {440, 360}, "Locked", {}},
-        TapCase{"inactive_is_not_there", {640, 160}, "", {}},
-        TapCase{"later_sibling_wins", {840, 160}, "Over", {"Pick 2"}},
-        // A transparent panel on a higher-order canvas (earlier in the scene) blocks.
-        TapCase{"overlay_blocks", {240, 560}, "Overlay", {}}),
+    ::testing::Values(TapCase{"button", {640, 360}, "Play", {"Play"}},
+                      TapCase{"edge_inside", {590, 310}, "Play", {"Play"}}, TapCase{"edge_outside", {740, 360}, "", {}},
+                      // A label without a raycast target lets the press reach its button.
+                      TapCase{"through_label", {840, 360}, "Labelled", {"Pick 7"}},
+                      TapCase{"not_interactable_absorbs", {440, 360}, "Locked", {}},
+                      TapCase{"inactive_is_not_there", {640, 160}, "", {}},
+                      TapCase{"later_sibling_wins", {840, 160}, "Over", {"Pick 2"}},
+                      // A transparent panel on a higher-order canvas (earlier in the scene) blocks.
+                      TapCase{"overlay_blocks", {240, 560}, "Overlay", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Pointer, DisabledOverlayImageStopsBlocking) {

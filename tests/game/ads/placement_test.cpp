@@ -3,11 +3,11 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/runtime.hpp"
-#include "game/ads/BannerEnableAndDisableScript.hpp"
 #include "game/ads/AdsActivatorDeActovatorScript.hpp"
+#include "game/ads/BannerEnableAndDisableScript.hpp"
 #include "game/ads/ExtraBigBannerLeftEnableAndDisableScript.hpp"
-#include "game/ads/extraBigBannerWithIDLeftEnableDisable.hpp"
 #include "game/ads/InterstitailEnableAndDisableScript.hpp"
+#include "game/ads/extraBigBannerWithIDLeftEnableDisable.hpp"
 #include "kits/ads/ads_client.hpp"
 
 namespace {
@@ -48,8 +48,8 @@ TEST(AdPlacement, TheStandardBannerIgnoresHideAllAndTheIdLeftComponentUsesTheRig
     auto& ads = eng::AdsClient::get();
     ads.clear_calls();
     ads.hideAllAds();
-    EXPECT_EQ(ops(), (std::vector<std::string>{"hideAllAds ",
-                                               "hideExtraBigBannerAdRightWithID ExtraBigbannerLeftAdUnitId"}));
+    EXPECT_EQ(ops(),
+              (std::vector<std::string>{"hideAllAds ", "hideExtraBigBannerAdRightWithID ExtraBigbannerLeftAdUnitId"}));
 }
 
 TEST(AdPlacement, ABannerFreeScreenAndAnInterstitialScreen) {

@@ -4,8 +4,8 @@
 #include "engine/audio/audio_mixer.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
-#include "engine/data/scene_file.hpp"
 #include "engine/data/prefs.hpp"
+#include "engine/data/scene_file.hpp"
 #include "engine/ui/slider.hpp"
 #include "game/audio/Vexo_Sound_Manager_Script.hpp"
 

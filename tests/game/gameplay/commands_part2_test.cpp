@@ -80,9 +80,8 @@ TEST_P(GameplayCommands, RestartReloadsTheLevelAndKeepsTheStoredProgress) {
 }
 
 TEST_P(GameplayCommands, HomeAndNextSetTheMenuScreenAndOnlyHomeShowsAnAdvert) {
-    const std::vector<std::string> inter = {
-        R"({"op":"requestInterstitialPreLoadAd","slot":"interOnModeSelection"})",
-        R"({"op":"showInterstitialPreLoadAd","slot":"interOnModeSelection"})"};
+    const std::vector<std::string> inter = {R"({"op":"requestInterstitialPreLoadAd","slot":"interOnModeSelection"})",
+                                            R"({"op":"showInterstitialPreLoadAd","slot":"interOnModeSelection"})"};
     struct Case {
         void (Vexo_Gameplay_Script_Handler::*command)();
         bool home, mode;

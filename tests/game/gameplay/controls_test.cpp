@@ -33,8 +33,10 @@ TEST_F(GameplayControls, TheSchemeSelectorsAlternateBetweenButtonsAndTilt) {
         bool steering, tilt;
     };
     // Start on tilt so every row changes something.
-    for (Case k : {Case{"TiltControlsActive", 1, true, false}, {"ArrowsControlsActive", 0, false, true},
-                   {"TiltControlsActive", 1, true, false}, {"SteeringControlsActive", 0, false, true}}) {
+    for (Case k : {Case{"TiltControlsActive", 1, true, false},
+                   {"ArrowsControlsActive", 0, false, true},
+                   {"TiltControlsActive", 1, true, false},
+                   {"SteeringControlsActive", 0, false, true}}) {
         at("/HUD/ArrowButton")->set_active(true);
         call(k.action);
         EXPECT_EQ(dc->control_scheme, k.scheme) << k.action;

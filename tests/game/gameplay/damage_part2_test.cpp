@@ -53,8 +53,11 @@ TEST_P(PlayerDamage, OnlyTrafficAndHurdlesDamageButEveryContactCountsAsTouched) 
     };
     ride();
     const float rate = hit_script().damageRate;
-    for (Case k : {Case{"TrafficCar", false, true, true}, {"hurdle", false, true, true}, {"Enemy", false, true, false},
-                   {"Untagged", false, true, false}, {"TrafficCar", true, false, false}}) {
+    for (Case k : {Case{"TrafficCar", false, true, true},
+                   {"hurdle", false, true, true},
+                   {"Enemy", false, true, false},
+                   {"Untagged", false, true, false},
+                   {"TrafficCar", true, false, false}}) {
         c().isRemoveDamage = k.remove_damage;
         c().hit_hurdle = false;
         health().fill_amount = 1;
@@ -103,7 +106,8 @@ TEST_P(PlayerDamage, WrecksEndAfterTheirRealTimeLengths) {
         eng::Ref<eng::GameObject> Vexo_Gameplay_Script_Handler::*shows;
     };
     using H = Vexo_Gameplay_Script_Handler;
-    for (Case k : {Case{0, false, 120, &H::RewardedVideoDialogue}, {0, true, 120, &H::hitReason},
+    for (Case k : {Case{0, false, 120, &H::RewardedVideoDialogue},
+                   {0, true, 120, &H::hitReason},
                    {1, false, 128, &H::hitReason}}) {
         ride({{GC::ModePref, k.mode}});
         c().isRewardedVideo_hit = k.used_continuation;

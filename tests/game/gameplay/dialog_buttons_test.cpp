@@ -66,8 +66,10 @@ TEST_P(DialogButtons, EachOfferIsTakenOrDeclinedThroughItsButtons) {
     for (Case k : {Case{false, true}, {false, false}, {true, true}, {true, false}}) {
         SCOPED_TRACE(std::string(k.time_over ? "time-over" : "hit") + (k.take ? " offer taken" : " offer declined"));
         race();
-        if (k.time_over) time_out();
-        else wreck();
+        if (k.time_over)
+            time_out();
+        else
+            wreck();
         const eng::Ref<eng::GameObject>& offer =
             k.time_over ? c().RewardedVideoDialogue_timeover : c().RewardedVideoDialogue;
         ASSERT_TRUE(shown(offer));

@@ -10,11 +10,11 @@
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics_testing.hpp"
 #include "engine/physics/rigidbody.hpp"
+#include "game/game_state/stored_keys.hpp"
 #include "game/gameplay/Enemy_Hit_Script.hpp"
 #include "game/gameplay/Game_Finish_Line_Script.hpp"
 #include "game/gameplay/Game_Level_fail_Triger.hpp"
 #include "game/gameplay/Vexo_Player_Hit_Script.hpp"
-#include "game/game_state/stored_keys.hpp"
 #include "tests/game/gameplay/gameplay_fixture.hpp"
 
 namespace test {

@@ -48,8 +48,9 @@ const Names gameplay_names[] = {
      "opponentPlayer_health path civilians civilianspawnPoints",
      "BusActive cutSceneInitilized"},
     {"starFxController", "starFX ea currentEa delay currentDelay isEnd", ""},
-    {"CharacterControllerBikeScript", "CharAnim ASSS winClip StuntClip bikeHitTraffic forward back left right crash "
-                                      "stuntChecker",
+    {"CharacterControllerBikeScript",
+     "CharAnim ASSS winClip StuntClip bikeHitTraffic forward back left right crash "
+     "stuntChecker",
      "StartEngine Startwin Startstunt Stopstunt crashed:b TrafficCarHitSound setForward:b setBack:b setRight:b "
      "setLeft:b"},
     {"stuntcontrollerScriptPlayer", "CCBS ASSS closeCall", "StuntEnd"},

@@ -34,8 +34,14 @@ TEST_F(GameplayResults, TimeRaceStarsCountTimeLeftAgainstAQuarterOfTheTablesAllo
         bool hit;
         int stars;
     };
-    for (Case k : {Case{1, 0, 30, false, 3}, {1, 0, 29, false, 2}, {1, 0, 50, true, 2}, {1, 0, 10, true, 1},
-                   {4, 0, 22, false, 3}, {4, 0, 21.5f, false, 2}, {4, 1, 22, false, 3}, {4, 1, 44, true, 2}}) {
+    for (Case k : {Case{1, 0, 30, false, 3},
+                   {1, 0, 29, false, 2},
+                   {1, 0, 50, true, 2},
+                   {1, 0, 10, true, 1},
+                   {4, 0, 22, false, 3},
+                   {4, 0, 21.5f, false, 2},
+                   {4, 1, 22, false, 3},
+                   {4, 1, 44, true, 2}}) {
         load({{GC::currentLevelpref, k.level}, {GC::doubleTimePref, k.double_time}});
         timer().TimerVal = k.left;
         c().hit_hurdle = k.hit;
@@ -150,9 +156,11 @@ TEST_F(GameplayResults, EveryThirdLevelAsksForARatingUntilThePlayerRated) {
         bool prompt;
         int unlocked_after;
     };
-    for (Case k : {Case{3, 3, 0, true, 4}, {6, 6, 0, true, 7}, {3, 5, 0, true, 5}, {6, 6, 1, false, 7},
-                   {4, 4, 0, false, 5}}) {
-        race({{GC::currentLevelpref, k.level}, {GC::unlockLevelsPref, k.unlocked}, {"RatedByUser", k.rated},
+    for (Case k :
+         {Case{3, 3, 0, true, 4}, {6, 6, 0, true, 7}, {3, 5, 0, true, 5}, {6, 6, 1, false, 7}, {4, 4, 0, false, 5}}) {
+        race({{GC::currentLevelpref, k.level},
+              {GC::unlockLevelsPref, k.unlocked},
+              {"RatedByUser", k.rated},
               {"XP", 1000}});
         c().level_complete_dailoug();
         seconds(5);
@@ -200,8 +208,10 @@ TEST_F(GameplayResults, FailureShowsOneReasonByPriorityAndStopsTheBike) {
         bool timeover, second;
         const char* reason;
     };
-    for (Case k : {Case{true, true, "/LevelFail/TimeoverReason"}, {true, false, "/LevelFail/TimeoverReason"},
-                   {false, true, "/LevelFail/SecondReason"}, {false, false, "/LevelFail/HitReason"}}) {
+    for (Case k : {Case{true, true, "/LevelFail/TimeoverReason"},
+                   {true, false, "/LevelFail/TimeoverReason"},
+                   {false, true, "/LevelFail/SecondReason"},
+                   {false, false, "/LevelFail/HitReason"}}) {
         race({{"XP", 700}, {GC::unlockLevelsPref, 1}});
         const int vibrations = host().vibrations;
         c().timeoverToFail = k.timeover;

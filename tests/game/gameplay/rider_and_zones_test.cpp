@@ -102,10 +102,15 @@ TEST_F(RiderAndZones, TheCloseCallZoneSoundsForTrafficByNameAndForObstaclesByTag
         const char* tag;
         int sounds;
     };
-    for (Case k : {Case{"TRAFFIC_001 Body", "TrafficCar", 1}, {"TRAFFIC_002 Body", "TrafficCar", 1},
-                   {"TRAFFIC_003 Body", "TrafficCar", 1}, {"Transport_Truck_01", "TrafficCar", 1},
-                   {"AMBULANCE Body", "Untagged", 1}, {"Rock", "hurdle", 1}, {"AMBULANCE Body", "hurdle", 2},
-                   {"Tree", "Untagged", 0}, {"TRAFFIC_004 Body", "TrafficCar", 0}}) {
+    for (Case k : {Case{"TRAFFIC_001 Body", "TrafficCar", 1},
+                   {"TRAFFIC_002 Body", "TrafficCar", 1},
+                   {"TRAFFIC_003 Body", "TrafficCar", 1},
+                   {"Transport_Truck_01", "TrafficCar", 1},
+                   {"AMBULANCE Body", "Untagged", 1},
+                   {"Rock", "hurdle", 1},
+                   {"AMBULANCE Body", "hurdle", 2},
+                   {"Tree", "Untagged", 0},
+                   {"TRAFFIC_004 Body", "TrafficCar", 0}}) {
         audio().clear();
         eng::physics_test::inject_trigger_enter(zone, thing(k.name, k.tag));
         EXPECT_EQ(count(audio().clips_started(c().Player->path() + "/CloseCall"), "close_call"), k.sounds)

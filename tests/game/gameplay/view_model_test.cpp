@@ -34,9 +34,14 @@ TEST_F(LevelViewModel, TheOpponentIsTunedByModeAndDifficulty) {
         float max_speed, torque;
     };
     // 111 / 2222 is the level's own tuning.
-    for (Case k : {Case{0, 0, true, 100, 3100}, {0, 1, true, 130, 3500}, {0, 2, true, 150, 3700},
-                   {0, 3, true, 111, 2222}, {0, -1, true, 111, 2222}, {1, 2, false, 100, 3100},
-                   {1, 0, false, 100, 3100}, {5, 1, false, 100, 3100}}) {
+    for (Case k : {Case{0, 0, true, 100, 3100},
+                   {0, 1, true, 130, 3500},
+                   {0, 2, true, 150, 3700},
+                   {0, 3, true, 111, 2222},
+                   {0, -1, true, 111, 2222},
+                   {1, 2, false, 100, 3100},
+                   {1, 0, false, 100, 3100},
+                   {5, 1, false, 100, 3100}}) {
         set_up({{GC::ModePref, k.mode}, {GC::Deficulti, k.difficulty}});
         SCOPED_TRACE("mode " + std::to_string(k.mode) + " difficulty " + std::to_string(k.difficulty));
         EXPECT_EQ(level().opponentPlayer_health->active_self(), k.health_bar);
@@ -109,8 +114,9 @@ TEST_F(LevelViewModel, ALevelInstanceMayReplaceItsPrefabsCivilianTemplates) {
     for (const eng::Json& templates : {one, three}) {
         load_edited(
             [&templates](eng::Json& doc) {
-                entry(doc, {"Levels", "Level_1"})["overrides"][""]["components"]["Vexo_Level_View_Model_Handler"]
-                                                 ["civilians"] = templates;
+                entry(doc, {"Levels",
+                            "Level_1"})["overrides"][""]["components"]["Vexo_Level_View_Model_Handler"]["civilians"] =
+                    templates;
             },
             {{GC::currentLevelpref, 1}});
         EXPECT_EQ(level().civilians.size(), templates.size());

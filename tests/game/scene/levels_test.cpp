@@ -110,7 +110,8 @@ TEST_F(MainSceneTest, LevelNIsChildNAndEachCourseCarriesItsCheckpointsFinishAndF
             ASSERT_NE(box, nullptr);
             ASSERT_TRUE(box->is_trigger);
             for (eng::Vec3 wp : course.line.points())
-                for (float up : {0.5f, 2.0f}) ASSERT_FALSE(inside(*box, wp + eng::Vec3{0, up, 0})) << z->game_object().path();
+                for (float up : {0.5f, 2.0f})
+                    ASSERT_FALSE(inside(*box, wp + eng::Vec3{0, up, 0})) << z->game_object().path();
         }
 
         // Camera zones sit on the course; barriers at the road's edge, clear of the riders' lane.
@@ -118,8 +119,9 @@ TEST_F(MainSceneTest, LevelNIsChildNAndEachCourseCarriesItsCheckpointsFinishAndF
             ++turn_zones;
             auto* box = tz->get_component<eng::BoxCollider>();
             ASSERT_NE(box, nullptr);
-            bool on_course = std::any_of(course.line.points().begin(), course.line.points().end(),
-                                         [&](eng::Vec3 wp) { return inside(*box, wp + eng::Vec3{0, 1, 0}); });
+            bool on_course = std::any_of(course.line.points().begin(), course.line.points().end(), [&](eng::Vec3 wp) {
+                return inside(*box, wp + eng::Vec3{0, 1, 0});
+            });
             EXPECT_TRUE(on_course) << tz->game_object().path();
         }
         int hurdles = 0;
@@ -167,7 +169,8 @@ TEST_F(MainSceneTest, EachRoadsColliderLiesUnderTheRoadThatIsDrawn) {
         // Not at the very ends, where a ray would graze the collider's edge.
         for (std::size_t i = 1; i + 1 < road.size(); i += 7)
             for (float across : {-0.9f, 0.0f, 0.9f}) {
-                eng::Vec3 top = road[i].position + road[i].right * (across * roads[0]->width * 0.5f) + eng::Vec3{0, 3, 0};
+                eng::Vec3 top =
+                    road[i].position + road[i].right * (across * roads[0]->width * 0.5f) + eng::Vec3{0, 3, 0};
                 eng::RaycastHit hit;
                 bool found = eng::PhysicsWorld::get().raycast(top, {0, -1, 0}, 6, hit);
                 if (!found || hit.collider != ground || std::fabs(hit.distance - 3) > 0.15f) {

@@ -58,7 +58,8 @@ struct MainSceneTest : ::testing::Test {
             out.push_back(&o);
             for (auto& c : o.children()) walk(*c);
         };
-        if (under) walk(*under);
+        if (under)
+            walk(*under);
         else
             for (auto& r : eng::Runtime::current().active_scene().roots()) walk(*r);
         return out;

@@ -53,8 +53,8 @@ bool overlaps(const eng::Rect& a, const eng::Rect& b) {
 
 TEST_F(MainSceneTest, StartsAndRacesWithoutAWarningInEveryModeWorldAndBike) {
     for (RaceSetup k : {RaceSetup{"first level, forest, first bike", 1, 0, 0, 0},
-                    {"last level, desert, last bike", 12, 0, 1, 5},
-                    {"opponent race, snow", 3, 1, 2, 3}}) {
+                        {"last level, desert, last bike", 12, 0, 1, 5},
+                        {"opponent race, snow", 3, 1, 2, 3}}) {
         SCOPED_TRACE(k.what);
         eng::VehicleController* bike = nullptr;
         auto said = complaints_during([&] {
@@ -83,10 +83,15 @@ TEST_F(MainSceneTest, EveryWiredReferenceIsSetAndEveryButtonCallsAMethodItsTarge
     load_level(1);
     // Empty on purpose: found at run time (the player, the camera and its target), drawn
     // from the road's own points, or the menu's volume sliders, which this scene has not.
-    const std::set<std::string> automatic{
-        "VehicleController.road_path", "DrivingControls.vehicle", "DrivingControls.camera", "TrafficSpawner.player",
-        "VehicleCamera.target", "Vexo_Gameplay_Script_Handler.bikeAnimController", "RoadMesh.waypoints",
-        "Vexo_Sound_Manager_Script.volumeSilder", "Vexo_Sound_Manager_Script.musicSilder"};
+    const std::set<std::string> automatic{"VehicleController.road_path",
+                                          "DrivingControls.vehicle",
+                                          "DrivingControls.camera",
+                                          "TrafficSpawner.player",
+                                          "VehicleCamera.target",
+                                          "Vexo_Gameplay_Script_Handler.bikeAnimController",
+                                          "RoadMesh.waypoints",
+                                          "Vexo_Sound_Manager_Script.volumeSilder",
+                                          "Vexo_Sound_Manager_Script.musicSilder"};
     auto& registry = eng::Registry::instance();
     int refs = 0, bindings = 0;
     for (eng::GameObject* o : all_objects()) {

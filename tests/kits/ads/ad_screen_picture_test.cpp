@@ -103,8 +103,7 @@ TEST_F(AdPicture, ABannerThenARewardedVideoOverTheGame) {
     EXPECT_GT(close.x, W * 0.85f);
     EXPECT_GT(at(close.x + close.width * 0.5f, close.y + close.height * 0.15f).brightness(), 200)
         << "a light close button";
-    EXPECT_LT(at(close.x + close.width * 0.5f, close.y + close.height * 0.5f).brightness(), 100)
-        << "with a dark cross";
+    EXPECT_LT(at(close.x + close.width * 0.5f, close.y + close.height * 0.5f).brightness(), 100) << "with a dark cross";
 
     // Closed: the game and the banner are back; an interstitial shows its pale card.
     ads.close_overlay();

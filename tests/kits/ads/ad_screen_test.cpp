@@ -118,10 +118,10 @@ TEST_F(AdScreenTest, TheBackKeyClosesAnOverlayOnScreenInsteadOfReachingTheGame) 
 }
 
 TEST_F(AdScreenTest, BannersSitAtTheirAnchorsInDpThatFollowTheWindowHeight) {
-    ads.showBannerAd();                              // top-left 300 x 45
-    ads.showExtraBigBannerAdRight();                 // bottom-right 250 x 250
-    ads.showBannerAd("unit-g");                      // gameplay banner: bottom-left 250 x 50
-    ads.showExtraBigBannerAdRightWithID("unit-r");   // bottom-right 300 x 40
+    ads.showBannerAd();                             // top-left 300 x 45
+    ads.showExtraBigBannerAdRight();                // bottom-right 250 x 250
+    ads.showBannerAd("unit-g");                     // gameplay banner: bottom-left 250 x 50
+    ads.showExtraBigBannerAdRightWithID("unit-r");  // bottom-right 300 x 40
     struct Case {
         eng::Vec2 window;
         const char* slot;
@@ -175,8 +175,10 @@ TEST(AdSettingsFile, LoadedWhenTheClientIsMadeAndBuiltInValuesKeptWhenMissingOrB
         eng::set_content_root(dir);
         eng::Runtime rt;
         EXPECT_EQ(eng::AdsClient::get().slots.rewardedAdUnitId, k.rewarded);
-        if (k.log) EXPECT_TRUE(eng::Log::contains(k.log)) << k.log;
-        else EXPECT_TRUE(eng::Log::lines().empty()) << eng::Log::lines().front();
+        if (k.log)
+            EXPECT_TRUE(eng::Log::contains(k.log)) << k.log;
+        else
+            EXPECT_TRUE(eng::Log::lines().empty()) << eng::Log::lines().front();
     }
 
     // The game's own file is the test account, the same as the built-in values.

@@ -64,11 +64,11 @@ TEST(AdsClient, RecordsEveryCallWithItsSlotName) {
     ads.showInterstitialPreLoadAd(ads.slots.interOnModeSelection);
     ads.showBigBannerAd();
     ads.showExtraBigBannerAdLeftWithID("custom-unit");
-    EXPECT_EQ(ads.call_lines(), (std::vector<std::string>{
-                                    R"({"op":"requestInterstitialPreLoadAd","slot":"interOnModeSelection"})",
-                                    R"({"op":"showInterstitialPreLoadAd","slot":"interOnModeSelection"})",
-                                    R"({"op":"showBigBannerAd","slot":"bigBannerAdUnitId"})",
-                                    R"({"op":"showExtraBigBannerAdLeftWithID","slot":"custom-unit"})"}));
+    EXPECT_EQ(ads.call_lines(),
+              (std::vector<std::string>{R"({"op":"requestInterstitialPreLoadAd","slot":"interOnModeSelection"})",
+                                        R"({"op":"showInterstitialPreLoadAd","slot":"interOnModeSelection"})",
+                                        R"({"op":"showBigBannerAd","slot":"bigBannerAdUnitId"})",
+                                        R"({"op":"showExtraBigBannerAdLeftWithID","slot":"custom-unit"})"}));
     EXPECT_EQ(ads.overlay().kind, eng::AdOverlay::interstitial);
     EXPECT_TRUE(ads.banners_shown() == std::vector<std::string>{"left:custom-unit"}) << "the big banner has no unit";
 }

@@ -1,7 +1,7 @@
+#include "kits/vehicle/driving_controls.hpp"
 #include "engine/core/input.hpp"
 #include "engine/core/log.hpp"
 #include "engine/data/registry.hpp"
-#include "kits/vehicle/driving_controls.hpp"
 #include "kits/vehicle/vehicle_camera.hpp"
 #include "tests/kits/vehicle/vehicle_fixture.hpp"
 
@@ -41,7 +41,9 @@ struct AxisCase {
 };
 
 TEST_F(DrivingInput, TiltAndWheelSteerInTheirSchemes) {
-    for (AxisCase c : {AxisCase{1, "tilt", 0.4f, 0.6f}, {0, "tilt", 0.4f, 0}, {2, "steer", -0.5f, -0.5f},
+    for (AxisCase c : {AxisCase{1, "tilt", 0.4f, 0.6f},
+                       {0, "tilt", 0.4f, 0},
+                       {2, "steer", -0.5f, -0.5f},
                        {0, "steer", 0.25f, 0.25f}}) {
         pad->set_control_scheme(c.scheme);
         in().set_axis("tilt", 0);
@@ -92,12 +94,16 @@ TEST_F(DrivingInput, AButtonAndAKeyHeldTogetherKeepDrivingUntilBothLetGo) {
             button("press_", c.button);
             frames();
             EXPECT_EQ(vc.*c.input, c.held) << c.key;
-            if (button_first) button("release_", c.button);
-            else in().set_key(c.key, false);
+            if (button_first)
+                button("release_", c.button);
+            else
+                in().set_key(c.key, false);
             frames();
             EXPECT_EQ(vc.*c.input, c.held) << c.key << (button_first ? ": the key" : ": the button") << " still holds";
-            if (button_first) in().set_key(c.key, false);
-            else button("release_", c.button);
+            if (button_first)
+                in().set_key(c.key, false);
+            else
+                button("release_", c.button);
             frames();
             EXPECT_EQ(vc.*c.input, 0) << c.key << ": both let go";
         }

@@ -164,8 +164,8 @@ TEST_F(BikeController, CollisionsDamageOnlyWhenSimulated) {
 TEST_F(BikeController, SceneFilesSetEveryRegisteredField) {
     const eng::TypeInfo* type = eng::Registry::instance().find("VehicleController");
     ASSERT_NE(type, nullptr);
-    for (const char* f : {"speed", "max_speed", "engine_torque", "can_drive", "simulate_damage", "throttle", "brake",
-                          "steer"})
+    for (const char* f :
+         {"speed", "max_speed", "engine_torque", "can_drive", "simulate_damage", "throttle", "brake", "steer"})
         EXPECT_NE(type->field(f), nullptr) << f;
     auto doc = eng::Json::parse(R"({"objects": [{"name": "Opponent", "tag": "Enemy", "position": [3, 0.1, 5],
         "components": [
@@ -173,9 +173,8 @@ TEST_F(BikeController, SceneFilesSetEveryRegisteredField) {
           {"type": "BoxCollider", "size": [0.5, 0.9, 2], "center": [0, 0.85, 0]},
           {"type": "VehicleController", "max_speed": 150, "engine_torque": 3700, "can_drive": false,
            "simulate_damage": true}]}]})");
-    rt.set_build_list({{"fixture", "", [&doc](eng::Scene& s, std::string& e) {
-                            return eng::load_scene_json(doc, "fixture", s, e);
-                        }}});
+    rt.set_build_list({{"fixture", "",
+                        [&doc](eng::Scene& s, std::string& e) { return eng::load_scene_json(doc, "fixture", s, e); }}});
     ASSERT_TRUE(rt.load_scene_now(0));
     auto* opp = eng::GameObject::find("Opponent");
     ASSERT_NE(opp, nullptr);

@@ -115,7 +115,9 @@ struct VehicleTest : ::testing::Test {
     eng::Runtime rt;
     static constexpr double dt = 1.0 / 60;
     void seconds(double s) { rt.frames(int(s / dt + 0.5), dt); }
-    static eng::VehicleController& controller(eng::GameObject* o) { return *o->get_component<eng::VehicleController>(); }
+    static eng::VehicleController& controller(eng::GameObject* o) {
+        return *o->get_component<eng::VehicleController>();
+    }
 };
 
 }  // namespace ride
