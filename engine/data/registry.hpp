@@ -31,6 +31,9 @@ enum class ArgKind { none, int_, bool_, float_, string_ };
 struct FieldInfo {
     std::string name;
     std::string type;
+    // A reference the scene must wire. Every reference field is required unless
+    // registered with REG_OPTIONAL; value fields ignore the flag.
+    bool required = true;
     std::function<bool(Component&, const Json&, ReadContext&, std::string&)> read;
     std::function<Json(const Component&)> write;
     std::function<void(Component& dst, const Component& src)> copy;
@@ -177,6 +180,12 @@ public:
         return *this;
     }
 
+    // Marks the field registered last as one a scene may leave unset.
+    TypeBuilder& optional() {
+        info_.fields.back().required = false;
+        return *this;
+    }
+
     // Fields and methods registered for a base class are reachable on this type too.
     template <class Base>
     TypeBuilder& base() {
@@ -232,6 +241,7 @@ bool register_static(const char* owner, const char* name, V* variable) {
     static void Fill([[maybe_unused]] ::eng::TypeBuilder<Type>& r)
 #define ENG_SELF std::remove_reference_t<decltype(r)>::Self
 #define REG_FIELD(member) r.field(#member, &ENG_SELF::member)
+#define REG_OPTIONAL(member) r.field(#member, &ENG_SELF::member).optional()
 #define REG_METHOD(member) r.method(#member, &ENG_SELF::member)
 #define REG_BASE(Base) r.base<Base>()
 #define REG_STATIC(Owner, member) REG_STATIC_AS(Owner, #Owner, member)
