@@ -4,7 +4,7 @@
 #include "engine/anim/animator.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/runtime.hpp"
-#include "engine/render/figure.hpp"
+#include "game/art/figure.hpp"
 
 TEST(Figure, RiderStateFollowsTheParametersWithHeldPosesFirst) {
     struct Case {
@@ -30,15 +30,15 @@ TEST(Figure, RiderStateFollowsTheParametersWithHeldPosesFirst) {
         auto* a = eng::GameObject::create("Rider")->add_component<eng::Animator>();
         for (auto& [name, v] : c.bools) a->set_bool(name, v);
         for (auto& [name, v] : c.ints) a->set_integer(name, v);
-        EXPECT_STREQ(eng::rider_state(a), c.state);
+        EXPECT_STREQ(art::rider_state(a), c.state);
     }
-    EXPECT_STREQ(eng::rider_state(nullptr), "idle");
+    EXPECT_STREQ(art::rider_state(nullptr), "idle");
 }
 
 TEST(Figure, PosesDifferWhereTheyShould) {
     eng::Runtime rt;
     auto* a = eng::GameObject::create("Rider")->add_component<eng::Animator>();
-    auto hips_roll = [&] { return eng::rider_pose(a, 0).angles[eng::joint_hips].z; };
+    auto hips_roll = [&] { return art::rider_pose(a, 0).angles[art::joint_hips].z; };
     a->set_bool("Start", true);
     float straight = hips_roll();
     a->set_bool("LeftCheck", true);
@@ -51,18 +51,18 @@ TEST(Figure, PosesDifferWhereTheyShould) {
     EXPECT_LT(right, 0);
 
     auto* fan = eng::GameObject::create("Fan")->add_component<eng::Animator>();
-    eng::FigurePose calm = eng::civilian_pose(fan, 1.0, 0);
+    art::FigurePose calm = art::civilian_pose(fan, 1.0, 0);
     fan->set_bool("cheering", true);
-    eng::FigurePose cheer = eng::civilian_pose(fan, 1.0, 0);
-    EXPECT_LT(cheer.angles[eng::joint_upper_arm_l].x, calm.angles[eng::joint_upper_arm_l].x - 90) << "arms up";
-    EXPECT_NE(eng::civilian_pose(fan, 1.1, 0).angles[eng::joint_upper_arm_l].z, cheer.angles[eng::joint_upper_arm_l].z)
+    art::FigurePose cheer = art::civilian_pose(fan, 1.0, 0);
+    EXPECT_LT(cheer.angles[art::joint_upper_arm_l].x, calm.angles[art::joint_upper_arm_l].x - 90) << "arms up";
+    EXPECT_NE(art::civilian_pose(fan, 1.1, 0).angles[art::joint_upper_arm_l].z, cheer.angles[art::joint_upper_arm_l].z)
         << "waving moves";
 }
 
 TEST(Figure, ArmsHangFromTheShouldersInTheRestPose) {
-    eng::FigurePose rest;
-    std::vector<eng::Mat4> parts = eng::figure_part_matrices(eng::FigureKind::civilian, rest);
-    eng::Model m = eng::figure_model(eng::FigureKind::civilian, 0);
+    art::FigurePose rest;
+    std::vector<eng::Mat4> parts = art::figure_part_matrices(art::FigureKind::civilian, rest);
+    eng::Model m = art::figure_model(art::FigureKind::civilian, 0);
     float top = -1e9f, bottom = 1e9f;
     for (std::size_t p = 0; p < parts.size(); ++p)
         for (std::uint32_t i = 0; i < m.mesh.parts[p].count; ++i) {
