@@ -4,6 +4,7 @@
 #include "engine/anim/animator.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/runtime.hpp"
+#include "engine/scene/mesh_library.hpp"
 #include "game/art/figure.hpp"
 
 TEST(Figure, RiderStateFollowsTheParametersWithHeldPosesFirst) {
@@ -73,4 +74,35 @@ TEST(Figure, ArmsHangFromTheShouldersInTheRestPose) {
     EXPECT_NEAR(bottom, 0, 0.06) << "feet on the ground";
     EXPECT_GT(top, 1.6f);
     EXPECT_LT(top, 1.95f);
+}
+
+TEST(Figure, TheRegisteredKindsPoseAsTheFiguresDo) {
+    eng::Runtime rt;
+    auto* a = eng::GameObject::create("Rider")->add_component<eng::Animator>();
+    a->set_bool("win", true);
+    a->set_integer("winindex", 3);
+    const eng::MeshKind* rider = eng::find_mesh_kind("rider");
+    const eng::MeshKind* civilian = eng::find_mesh_kind("civilian");
+    ASSERT_TRUE(rider && rider->posing && civilian && civilian->posing);
+    EXPECT_FALSE(rider->blob_shadow);
+    EXPECT_TRUE(civilian->blob_shadow);
+
+    art::FigurePose waving = art::rider_pose(a, 0.3);
+    std::vector<float> numbers = rider->posing->pose(a, 0.3, 0);
+    EXPECT_EQ(numbers, waving.numbers());
+    std::vector<eng::Mat4> expected = art::figure_part_matrices(art::FigureKind::rider, waving);
+    std::vector<eng::Mat4> got = rider->posing->part_matrices(numbers);
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t p = 0; p < got.size(); ++p) EXPECT_EQ(got[p].m, expected[p].m) << "part " << p;
+
+    // A short list keeps the resting pose for what is missing.
+    art::FigurePose partial = art::FigurePose::from_numbers({0, 0.5f, 0});
+    EXPECT_EQ(partial.hips_position.y, 0.5f);
+    EXPECT_EQ(partial.angles[art::joint_head], (eng::Vec3{}));
+
+    eng::Model m;
+    ASSERT_TRUE(eng::build_model("civilian", 2, {3, 3, 3}, eng::World::forest, m));
+    EXPECT_EQ(m.mesh.vertices.size(), art::figure_model(art::FigureKind::civilian, 2).mesh.vertices.size());
+    EXPECT_NEAR(m.mesh.bounds_max.y, art::figure_model(art::FigureKind::civilian, 2).mesh.bounds_max.y, 1e-6)
+        << "posed kinds are built at their natural size";
 }
