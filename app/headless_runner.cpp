@@ -263,7 +263,7 @@ private:
               {"anti_aliasing", d.anti_aliasing},
               {"fog_color", eng::Codec<eng::Color>::write(d.fog_color)},
               {"skybox", d.skybox},
-              {"sun", d.sun},
+              {"sun", d.sun ? d.sun->game_object().path() : ""},
               {"urls", h->urls},
               {"mails", mails},
               {"vibrations", h->vibrations},

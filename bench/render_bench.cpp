@@ -13,12 +13,12 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
-#include "engine/core/services.hpp"
 #include "engine/data/prefs.hpp"
 #include "engine/data/scene_file.hpp"
 #include "engine/render/frame_renderer.hpp"
 #include "engine/render/gl_api.hpp"
 #include "engine/render/offscreen_gl.hpp"
+#include "engine/scene/render_settings.hpp"
 
 namespace {
 

@@ -44,13 +44,6 @@ void QualitySettings::set_vsync_count(int count) { rt().display().vsync_count = 
 int QualitySettings::anti_aliasing() { return rt().display().anti_aliasing; }
 void QualitySettings::set_anti_aliasing(int samples) { rt().display().anti_aliasing = samples; }
 
-void RenderSettings::set_skybox(std::string name) { rt().display().skybox = std::move(name); }
-const std::string& RenderSettings::skybox() { return rt().display().skybox; }
-void RenderSettings::set_sun(std::string name) { rt().display().sun = std::move(name); }
-const std::string& RenderSettings::sun() { return rt().display().sun; }
-void RenderSettings::set_fog_color(Color c) { rt().display().fog_color = c; }
-Color RenderSettings::fog_color() { return rt().display().fog_color; }
-
 int Rng::range(int min, int max_exclusive) {
     if (max_exclusive <= min) return min;
     auto span = std::uint64_t(std::int64_t(max_exclusive) - std::int64_t(min));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/math.hpp"
+#include "engine/core/object.hpp"
 
 namespace eng {
 
@@ -45,14 +46,17 @@ public:
     std::optional<int> memory_mb;  // overrides what the OS says
 };
 
-// Settings the renderer reads; the game sets them.
+class Component;
+
+// Settings the renderer reads; the game sets them (the look of the world through
+// RenderSettings, engine/scene/render_settings.hpp).
 struct DisplaySettings {
     int quality_level = 3;
     bool last_quality_change_expensive = false;
     int vsync_count = 1;
     int anti_aliasing = 0;
     std::string skybox;
-    std::string sun;
+    Ref<Component> sun;  // a Light
     Color fog_color{0.6f, 0.7f, 0.8f, 1};
 };
 
@@ -81,16 +85,6 @@ public:
     static void set_vsync_count(int count);
     static int anti_aliasing();
     static void set_anti_aliasing(int samples);
-};
-
-class RenderSettings {
-public:
-    static void set_skybox(std::string name);
-    static const std::string& skybox();
-    static void set_sun(std::string name);
-    static const std::string& sun();
-    static void set_fog_color(Color c);
-    static Color fog_color();
 };
 
 // Uniform random numbers, seedable for repeatable runs.

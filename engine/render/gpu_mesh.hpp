@@ -7,8 +7,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/render/mesh_library.hpp"
 #include "engine/render/textures.hpp"
+#include "engine/scene/mesh_library.hpp"
 
 namespace eng {
 

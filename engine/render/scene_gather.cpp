@@ -7,11 +7,11 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
-#include "engine/core/services.hpp"
-#include "engine/render/mesh_renderer.hpp"
-#include "engine/render/road_geometry.hpp"
+#include "engine/core/time.hpp"
 #include "engine/render/scene_renderer.hpp"
-#include "engine/render/terrain.hpp"
+#include "engine/scene/mesh_renderer.hpp"
+#include "engine/scene/road_geometry.hpp"
+#include "engine/scene/terrain.hpp"
 
 namespace eng {
 
@@ -34,13 +34,6 @@ std::string model_key(const MeshRenderer& r, int world) {
 std::uint64_t position_id(const Mat4& m) {
     auto q = [](float v) { return std::uint64_t(std::int64_t(std::lround(v * 10.0f)) & 0x1fffff); };
     return q(m.at(0, 3)) | (q(m.at(1, 3)) << 21) | (q(m.at(2, 3)) << 42);
-}
-
-bool wants_blob(const std::string& kind) {
-    for (const char* k :
-         {"bike", "car", "truck", "ambulance", "civilian", "tree", "pine", "snowy_pine", "world_tree", "cactus"})
-        if (kind == k) return true;
-    return false;
 }
 
 }  // namespace
@@ -99,11 +92,12 @@ void SceneRenderer::walk(GameObject& o, const Mat4& parent, const QualityEffects
 }
 
 void SceneRenderer::add_mesh_renderer(MeshRenderer& r, const Mat4& m, const QualityEffects& q) {
-    if (is_figure_kind(r.mesh)) {
-        add_figure(r, m, q.blob_shadows && r.mesh == "civilian");
+    const MeshKind* kind = find_mesh_kind(r.mesh);
+    if (kind && kind->posing) {
+        add_posed(r, *kind, m, q.blob_shadows && kind->blob_shadow);
         return;
     }
-    if (is_detail_kind(r.mesh) && !keep_prop(position_id(m), q.prop_density)) return;
+    if (kind && kind->detail && !keep_prop(position_id(m), q.prop_density)) return;
     GpuModel* gm = models_.get(model_key(r, world_), frame_, [&](Model& out) {
         if (build_model(r.mesh, r.variant, r.size, World(world_), out)) return true;
         Log::warning("MeshRenderer on '" + r.game_object().path() + "': unknown mesh '" + r.mesh + "'");
@@ -112,7 +106,7 @@ void SceneRenderer::add_mesh_renderer(MeshRenderer& r, const Mat4& m, const Qual
     });
     if (!gm || gm->model.mesh.empty()) return;
     add_model(*gm, m, &r.materials, r.cast_shadows, 1);
-    if (q.blob_shadows && wants_blob(r.mesh)) add_blob(m, gm->model.mesh);
+    if (q.blob_shadows && kind && kind->blob_shadow) add_blob(m, gm->model.mesh);
 }
 
 void SceneRenderer::add_model(GpuModel& gm, const Mat4& m, const std::vector<Material>* overrides, bool caster,
@@ -134,40 +128,36 @@ void SceneRenderer::add_model(GpuModel& gm, const Mat4& m, const std::vector<Mat
     }
 }
 
-void SceneRenderer::add_figure(MeshRenderer& r, const Mat4& m, bool blob) {
-    FigureKind kind = r.mesh == "rider" ? FigureKind::rider : FigureKind::civilian;
+void SceneRenderer::add_posed(MeshRenderer& r, const MeshKind& kind, const Mat4& m, bool blob) {
+    const MeshPosing& posing = *kind.posing;
     const Animator* anim = r.game_object().get_component_in_parent<Animator>();
     if (!anim) anim = r.game_object().get_component_in_children<Animator>();
-    double time = Time::time();
-    FigurePose target = kind == FigureKind::rider ? rider_pose(anim, time) : civilian_pose(anim, time, r.variant);
-    auto [it, fresh] = figures_.try_emplace(&r);
-    FigureState& st = it->second;
-    if (fresh || frame_ - st.frame > 2)
-        st.pose = target;
-    else {
+    std::vector<float> target = posing.pose(anim, Time::time(), r.variant);
+    auto [it, fresh] = poses_.try_emplace(&r);
+    PoseState& st = it->second;
+    if (fresh || frame_ - st.frame > 2 || st.pose.size() != target.size()) {
+        st.pose = std::move(target);
+    } else {
         // Ease towards the asked-for pose; a paused game holds it.
-        float dt = Time::delta_time();
-        st.pose = FigurePose::lerp(st.pose, target, 1.0f - std::exp(-dt * 12.0f));
+        float t = 1.0f - std::exp(-Time::delta_time() * 12.0f);
+        for (std::size_t i = 0; i < target.size(); ++i) st.pose[i] = st.pose[i] + (target[i] - st.pose[i]) * t;
     }
     st.frame = frame_;
-    char key[48];
-    std::snprintf(key, sizeof key, "figure|%d|%d", int(kind), r.variant);
+    char key[96];
+    std::snprintf(key, sizeof key, "posed|%s|%d", r.mesh.c_str(), r.variant);
     GpuModel* gm = models_.get(key, frame_, [&](Model& out) {
-        out = figure_model(kind, r.variant);
-        return true;
+        return build_model(r.mesh, r.variant, {1, 1, 1}, World(world_), out);
     });
     if (!gm) return;
     Mat4 sized = m * Mat4::scaling(r.size);
+    Mesh rest;
+    rest.bounds_min = posing.bounds_min;
+    rest.bounds_max = posing.bounds_max;
     float distance = 0;
-    if (!visible(sized.transform_point({0, 0.9f, 0}), 1.2f * max_scale(sized), distance)) return;
+    if (!visible(sized.transform_point(rest.centre()), posing.reach * max_scale(sized), distance)) return;
     ++stats_.objects;
-    if (blob) {
-        Mesh feet;
-        feet.bounds_min = {-0.3f, 0, -0.25f};
-        feet.bounds_max = {0.3f, 1.8f, 0.25f};
-        add_blob(sized, feet);
-    }
-    std::vector<Mat4> parts = figure_part_matrices(kind, st.pose);
+    if (blob) add_blob(sized, rest);
+    std::vector<Mat4> parts = posing.part_matrices(st.pose);
     for (std::size_t p = 0; p < parts.size() && p < gm->model.mesh.parts.size(); ++p) {
         const Material* mat = p < r.materials.size() ? &r.materials[p] : &gm->model.materials[p];
         opaque_.push_back({gm->gpu.get(), p, sized * parts[p], mat, distance, r.cast_shadows});

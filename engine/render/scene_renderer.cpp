@@ -6,13 +6,13 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
-#include "engine/core/services.hpp"
 #include "engine/data/registry.hpp"
-#include "engine/render/camera.hpp"
 #include "engine/render/gl_api.hpp"
-#include "engine/render/light.hpp"
 #include "engine/render/scene_shaders.hpp"
-#include "engine/render/sky.hpp"
+#include "engine/scene/camera.hpp"
+#include "engine/scene/light.hpp"
+#include "engine/scene/render_settings.hpp"
+#include "engine/scene/sky.hpp"
 
 namespace eng {
 
@@ -167,8 +167,8 @@ void SceneRenderer::draw(Runtime& rt, int width, int height, const QualityEffect
     gl::Disable(GL_CULL_FACE);
 
     models_.evict_older_than(frame_, 600);
-    for (auto it = figures_.begin(); it != figures_.end();)
-        it = frame_ - it->second.frame > 600 ? figures_.erase(it) : std::next(it);
+    for (auto it = poses_.begin(); it != poses_.end();)
+        it = frame_ - it->second.frame > 600 ? poses_.erase(it) : std::next(it);
 }
 
 Mat4 SceneRenderer::shadow_pass(const Lighting& light, int size) {

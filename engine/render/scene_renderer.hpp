@@ -8,11 +8,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/render/figure.hpp"
 #include "engine/render/gpu_mesh.hpp"
-#include "engine/render/mat4.hpp"
 #include "engine/render/quality.hpp"
 #include "engine/render/shader.hpp"
+#include "engine/scene/mat4.hpp"
 
 namespace eng {
 
@@ -54,8 +53,8 @@ private:
         float distance;
         bool caster;
     };
-    struct FigureState {
-        FigurePose pose;
+    struct PoseState {
+        std::vector<float> pose;
         std::int64_t frame = 0;
     };
     struct Lighting {
@@ -71,7 +70,7 @@ private:
     void add_model(GpuModel& model, const Mat4& m, const std::vector<Material>* overrides, bool caster,
                    float cull_scale);
     void add_mesh_renderer(MeshRenderer& r, const Mat4& m, const QualityEffects& q);
-    void add_figure(MeshRenderer& r, const Mat4& m, bool blob);
+    void add_posed(MeshRenderer& r, const MeshKind& kind, const Mat4& m, bool blob);
     void add_blob(const Mat4& m, const Mesh& mesh);
     // Material lists made for this frame only (kept until the next one).
     const std::vector<Material>& frame_list(std::vector<Material> list);
@@ -86,7 +85,7 @@ private:
     unsigned empty_vao_ = 0;
     unsigned shadow_fbo_ = 0, shadow_texture_ = 0;
     int shadow_size_ = 0;
-    std::unordered_map<const MeshRenderer*, FigureState> figures_;
+    std::unordered_map<const MeshRenderer*, PoseState> poses_;
     std::vector<Item> opaque_, transparent_;
     std::vector<std::unique_ptr<std::vector<Material>>> frame_materials_;
     ViewSetup view_;

@@ -4,7 +4,7 @@
 
 #include "engine/core/math.hpp"
 #include "engine/render/gl_api.hpp"
-#include "engine/render/mat4.hpp"
+#include "engine/scene/mat4.hpp"
 
 namespace eng {
 

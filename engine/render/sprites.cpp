@@ -7,7 +7,7 @@
 #include <set>
 
 #include "engine/core/log.hpp"
-#include "engine/render/mesh.hpp"
+#include "engine/scene/mesh.hpp"
 
 namespace eng {
 

@@ -4,6 +4,7 @@
 #include "engine/core/services.hpp"
 #include "engine/core/time.hpp"
 #include "engine/data/registry.hpp"
+#include "engine/scene/render_settings.hpp"
 #include "game/audio/Vexo_Sound_Manager_Script.hpp"
 #include "game/game_state/stored_keys.hpp"
 #include "game/gameplay/Vexo_Level_View_Model_Handler.hpp"
@@ -281,7 +282,7 @@ void Self::switch_scenery(int world, const std::string& skybox, const eng::Ref<e
     eng::RenderSettings::set_skybox(skybox);
     if (light) {
         light->game_object().set_active(true);
-        eng::RenderSettings::set_sun(light->game_object().path());
+        eng::RenderSettings::set_sun(light);
     } else {
         gameplay::missing(self_name, "the world's light");
     }

@@ -9,7 +9,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/math.hpp"
 #include "engine/core/routine.hpp"
-#include "engine/render/light.hpp"
+#include "engine/scene/light.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
 #include "game/gameplay/CharacterControllerBikeScript.hpp"

@@ -4,7 +4,7 @@
 #include "engine/core/services.hpp"
 #include "engine/data/instantiate.hpp"
 #include "engine/data/registry.hpp"
-#include "engine/render/camera.hpp"
+#include "engine/scene/camera.hpp"
 #include "game/game_state/stored_keys.hpp"
 #include "game/gameplay/Vexo_Gameplay_Script_Handler.hpp"
 #include "game/gameplay/wiring.hpp"

@@ -5,11 +5,11 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/runtime.hpp"
-#include "engine/render/camera.hpp"
 #include "engine/render/frame_renderer.hpp"
 #include "engine/render/gl_api.hpp"
 #include "engine/render/inspector.hpp"
 #include "engine/render/offscreen_gl.hpp"
+#include "engine/scene/camera.hpp"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
-#include "engine/render/material.hpp"
-#include "engine/render/mesh_renderer.hpp"
 #include "engine/render/quality.hpp"
+#include "engine/scene/material.hpp"
+#include "engine/scene/mesh_renderer.hpp"
 
 namespace {
 

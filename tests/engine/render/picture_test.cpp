@@ -8,14 +8,14 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/runtime.hpp"
-#include "engine/core/services.hpp"
 #include "engine/data/registry.hpp"
 #include "engine/data/scene_file.hpp"
-#include "engine/render/camera.hpp"
 #include "engine/render/frame_renderer.hpp"
-#include "engine/render/mesh_library.hpp"
-#include "engine/render/mesh_renderer.hpp"
 #include "engine/render/screenshot.hpp"
+#include "engine/scene/camera.hpp"
+#include "engine/scene/mesh_library.hpp"
+#include "engine/scene/mesh_renderer.hpp"
+#include "engine/scene/render_settings.hpp"
 #include "engine/ui/rect_transform.hpp"
 
 namespace {

@@ -2,7 +2,8 @@
 #include "engine/core/input.hpp"
 #include "engine/core/services.hpp"
 #include "engine/data/registry.hpp"
-#include "engine/render/light.hpp"
+#include "engine/scene/light.hpp"
+#include "engine/scene/render_settings.hpp"
 #include "engine/ui/image.hpp"
 #include "game/game_state/stored_keys.hpp"
 #include "kits/traffic/traffic_spawner.hpp"
@@ -115,7 +116,7 @@ TEST_F(GameplayStartup, SceneryFollowsTheStoredWorld) {
         load({{GC::Season, k.season}});
         EXPECT_EQ(GC::area, k.area);
         EXPECT_EQ(eng::RenderSettings::skybox(), k.skybox);
-        EXPECT_EQ(eng::RenderSettings::sun(), k.light);
+        EXPECT_EQ(eng::RenderSettings::sun(), at(k.light)->get_component<eng::Light>());
         EXPECT_TRUE(shown(k.light));
         EXPECT_EQ(eng::Light::sun(), at(k.light)->get_component<eng::Light>());
         eng::Color fog = eng::RenderSettings::fog_color();

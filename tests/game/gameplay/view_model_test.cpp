@@ -1,7 +1,7 @@
 // The level view model: placing the riders and civilians, tuning the opponent.
 #include <set>
 
-#include "engine/render/camera.hpp"
+#include "engine/scene/camera.hpp"
 #include "kits/vehicle/vehicle_camera.hpp"
 #include "kits/vehicle/vehicle_controller.hpp"
 #include "tests/game/gameplay/gameplay_fixture.hpp"

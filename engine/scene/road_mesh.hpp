@@ -9,7 +9,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/math.hpp"
-#include "engine/render/material.hpp"
+#include "engine/scene/material.hpp"
 
 namespace eng {
 

@@ -1,4 +1,4 @@
-#include "engine/render/road_mesh.hpp"
+#include "engine/scene/road_mesh.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 // A directional light: it shines along its object's forward axis. The sun of the
-// frame is the light RenderSettings::sun() names (by object path or name), or
-// else the first live light. It also brings the ambient light of its world.
+// frame is the light set with RenderSettings::set_sun while it is live, or else
+// the first live light. It also brings the ambient light of its world.
 #include "engine/core/component.hpp"
 #include "engine/core/math.hpp"
 

@@ -1,7 +1,7 @@
-#include "engine/render/mesh_renderer.hpp"
+#include "engine/scene/mesh_renderer.hpp"
 
 #include "engine/data/registry.hpp"
-#include "engine/render/mesh_library.hpp"
+#include "engine/scene/mesh_library.hpp"
 
 namespace eng {
 

@@ -1,4 +1,4 @@
-#include "engine/render/mat4.hpp"
+#include "engine/scene/mat4.hpp"
 
 #include <cmath>
 

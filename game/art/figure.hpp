@@ -3,15 +3,24 @@
 // handful of blocky body parts on a small skeleton; its pose comes from the
 // Animator parameters every frame ("Run", "back", "LeftCheck", "RightCheck",
 // "Crash", "Start", "win" + "winindex", "stunt" + "stuntIndex" for the rider,
-// "cheering" for a civilian) and the renderer eases between poses.
+// "cheering" for a civilian) and the renderer eases between poses. Both are
+// registered as the posed mesh kinds "rider" and "civilian".
 #include <array>
+#include <vector>
 
-#include "engine/render/mat4.hpp"
-#include "engine/render/mesh_library.hpp"
+#include "engine/scene/mat4.hpp"
+#include "engine/scene/mesh_library.hpp"
 
 namespace eng {
-
 class Animator;
+}
+
+namespace art {
+
+using eng::Animator;
+using eng::Mat4;
+using eng::Model;
+using eng::Vec3;
 
 enum FigureJoint {
     joint_hips,
@@ -34,6 +43,10 @@ struct FigurePose {
     std::array<Vec3, joint_count> angles{};
 
     static FigurePose lerp(const FigurePose& a, const FigurePose& b, float t);
+    // The pose as the renderer eases it: the hips, then each joint's angles.
+    std::vector<float> numbers() const;
+    // Missing numbers keep the resting pose.
+    static FigurePose from_numbers(const std::vector<float>& numbers);
 };
 
 enum class FigureKind { rider, civilian };
@@ -52,4 +65,4 @@ int figure_part_joint(int part);
 // Each part's placement relative to the figure's object.
 std::vector<Mat4> figure_part_matrices(FigureKind kind, const FigurePose& pose);
 
-}  // namespace eng
+}  // namespace art

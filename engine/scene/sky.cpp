@@ -1,4 +1,4 @@
-#include "engine/render/sky.hpp"
+#include "engine/scene/sky.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/core/log.hpp"
-#include "engine/render/mesh.hpp"
+#include "engine/scene/mesh.hpp"
 
 namespace eng {
 

@@ -1,6 +1,6 @@
 #pragma once
-// Draws one of the game's procedural meshes on its object. `mesh` names the
-// kind (see mesh_library.hpp: "box", "tree", "bike", "rider", ...), `size` and
+// One of the procedural meshes on its object, as the renderer draws it. `mesh`
+// names a registered kind (mesh_library.hpp: "box", "tree", "bike", ...), `size` and
 // `variant` shape it, and `materials` replace the kind's own look slot by slot
 // (a kind has one slot per part; slots left out keep the kind's own material).
 #include <string>
@@ -8,7 +8,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/math.hpp"
-#include "engine/render/material.hpp"
+#include "engine/scene/material.hpp"
 
 namespace eng {
 

@@ -1,12 +1,12 @@
-#include "engine/render/terrain.hpp"
+#include "engine/scene/terrain.hpp"
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/game_object.hpp"
 #include "engine/data/registry.hpp"
-#include "engine/render/model_builders.hpp"
-#include "engine/render/road_mesh.hpp"
+#include "engine/scene/mesh_library.hpp"
+#include "engine/scene/road_mesh.hpp"
 
 namespace eng {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The mesh of a RoadMesh, in the road's own space. Its mesh parts, in order:
 // asphalt (the road's material), lines, kerbs, shoulders, bridge concrete.
-#include "engine/render/mesh_library.hpp"
-#include "engine/render/road_mesh.hpp"
+#include "engine/scene/mesh_library.hpp"
+#include "engine/scene/road_mesh.hpp"
 
 namespace eng {
 

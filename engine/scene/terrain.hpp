@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "engine/core/component.hpp"
-#include "engine/render/material.hpp"
-#include "engine/render/mesh_library.hpp"
+#include "engine/scene/material.hpp"
+#include "engine/scene/mesh_library.hpp"
 
 namespace eng {
 

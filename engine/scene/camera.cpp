@@ -1,4 +1,4 @@
-#include "engine/render/camera.hpp"
+#include "engine/scene/camera.hpp"
 
 #include "engine/core/runtime.hpp"
 #include "engine/data/registry.hpp"

@@ -5,9 +5,9 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/runtime.hpp"
-#include "engine/render/road_geometry.hpp"
-#include "engine/render/road_mesh.hpp"
-#include "engine/render/terrain.hpp"
+#include "engine/scene/road_geometry.hpp"
+#include "engine/scene/road_mesh.hpp"
+#include "engine/scene/terrain.hpp"
 
 TEST(Road, SamplesEvenlyAlongTheCurveWithCrossDirections) {
     std::vector<eng::RoadPoint> path = eng::sample_road({{0, 0, 0}, {0, 0, 50}, {30, 0, 100}}, 2, false, {{40, 60}});

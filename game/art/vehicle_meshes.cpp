@@ -1,12 +1,15 @@
-// Vehicle kinds of the mesh catalogue: the six bikes, the traffic cars, the
-// truck and the ambulance. Forward is +Z, the origin sits on the ground between
+// The game's vehicles, registered as mesh kinds: the six bikes, the traffic
+// cars, the truck and the ambulance. Forward is +Z, the origin sits on the ground between
 // the wheels. The first mesh part is the paint (white in the vertex colours,
 // so a material colour repaints it); the rest keeps its own colours.
 #include <vector>
 
-#include "engine/render/model_builders.hpp"
+#include "engine/scene/mesh_library.hpp"
 
-namespace eng::models {
+namespace {
+
+using namespace eng;
+using namespace eng::models;
 
 namespace {
 
@@ -226,4 +229,13 @@ void ambulance(MeshBuilder& b, Model& m) {
     close_part(b, m, plain({1, 1, 1, 1}));
 }
 
-}  // namespace eng::models
+using R = const MeshRequest&;
+
+ENG_MESH_KINDS() {
+    register_mesh_kind("bike", {.build = [](auto& b, auto& m, R r) { bike(b, m, r.variant); }, .blob_shadow = true});
+    register_mesh_kind("car", {.build = [](auto& b, auto& m, R r) { car(b, m, r.variant); }, .blob_shadow = true});
+    register_mesh_kind("truck", {.build = [](auto& b, auto& m, R) { truck(b, m); }, .blob_shadow = true});
+    register_mesh_kind("ambulance", {.build = [](auto& b, auto& m, R) { ambulance(b, m); }, .blob_shadow = true});
+}
+
+}  // namespace

@@ -1,14 +1,19 @@
-#include "engine/render/figure.hpp"
+#include "game/art/figure.hpp"
 
 #include <cmath>
 #include <string>
 
 #include "engine/anim/animator.hpp"
-#include "engine/render/model_builders.hpp"
 
-namespace eng {
+namespace art {
 
 namespace {
+
+using eng::Color;
+using eng::MeshBuilder;
+using eng::Quat;
+using eng::rgb;
+using eng::shade;
 
 struct PartShape {
     int joint;
@@ -65,6 +70,24 @@ bool flag(const Animator* a, const char* name) { return a && a->get_bool(name); 
 int number(const Animator* a, const char* name) { return a ? a->get_integer(name) : 0; }
 
 }  // namespace
+
+std::vector<float> FigurePose::numbers() const {
+    std::vector<float> out{hips_position.x, hips_position.y, hips_position.z};
+    out.reserve(3 + 3 * joint_count);
+    for (Vec3 a : angles) out.insert(out.end(), {a.x, a.y, a.z});
+    return out;
+}
+
+FigurePose FigurePose::from_numbers(const std::vector<float>& n) {
+    FigurePose p;
+    auto at = [&n](std::size_t i, float fallback) { return i < n.size() ? n[i] : fallback; };
+    p.hips_position = {at(0, p.hips_position.x), at(1, p.hips_position.y), at(2, p.hips_position.z)};
+    for (std::size_t j = 0; j < p.angles.size(); ++j) {
+        Vec3& a = p.angles[j];
+        a = {at(3 + 3 * j, a.x), at(4 + 3 * j, a.y), at(5 + 3 * j, a.z)};
+    }
+    return p;
+}
 
 FigurePose FigurePose::lerp(const FigurePose& a, const FigurePose& b, float t) {
     FigurePose r;
@@ -180,7 +203,9 @@ FigurePose civilian_pose(const Animator* a, double time, int variant) {
     return p;
 }
 
-Model figure_model(FigureKind kind, int variant) {
+namespace {
+
+void figure_parts(MeshBuilder& b, Model& m, FigureKind kind, int variant) {
     int v = (variant % 6 + 6) % 6;
     static const Color skins[6] = {rgb(240, 200, 170), rgb(200, 150, 110), rgb(140, 95, 65),
                                    rgb(230, 185, 150), rgb(110, 75, 50),   rgb(250, 215, 185)};
@@ -208,8 +233,6 @@ Model figure_model(FigureKind kind, int variant) {
         palette[4] = hair[v];
         palette[5] = skins[v];
     }
-    Model m;
-    MeshBuilder b;
     for (const PartShape& s : parts) {
         b.set_color(palette[s.colour]);
         bool helmet = kind == FigureKind::rider && s.colour == 4;
@@ -223,8 +246,16 @@ Model figure_model(FigureKind kind, int variant) {
         } else {
             b.box(s.centre, s.size);
         }
-        models::close_part(b, m, models::plain({1, 1, 1, 1}));
+        eng::models::close_part(b, m, eng::models::plain({1, 1, 1, 1}));
     }
+}
+
+}  // namespace
+
+Model figure_model(FigureKind kind, int variant) {
+    Model m;
+    MeshBuilder b;
+    figure_parts(b, m, kind, variant);
     m.mesh = b.finish();
     if (!m.mesh.parts.empty() && m.mesh.parts.back().count == 0) m.mesh.parts.pop_back();
     return m;
@@ -246,4 +277,27 @@ std::vector<Mat4> figure_part_matrices(FigureKind, const FigurePose& pose) {
     return out;
 }
 
-}  // namespace eng
+ENG_MESH_KINDS() {
+    auto kind = [](FigureKind k, eng::MeshPosing posing) {
+        posing.part_matrices = [k](const std::vector<float>& pose) {
+            return figure_part_matrices(k, FigurePose::from_numbers(pose));
+        };
+        // Feet on the ground, head at about 1.8 m.
+        posing.bounds_min = {-0.3f, 0, -0.25f};
+        posing.bounds_max = {0.3f, 1.8f, 0.25f};
+        posing.reach = 1.2f;
+        return eng::MeshKind{
+            .build = [k](MeshBuilder& b, Model& m, const eng::MeshRequest& r) { figure_parts(b, m, k, r.variant); },
+            .blob_shadow = k == FigureKind::civilian,
+            .posing = std::move(posing)};
+    };
+    eng::register_mesh_kind("rider", kind(FigureKind::rider, {.pose = [](const Animator* a, double time, int) {
+                                              return rider_pose(a, time).numbers();
+                                          }}));
+    eng::register_mesh_kind("civilian",
+                            kind(FigureKind::civilian, {.pose = [](const Animator* a, double time, int variant) {
+                                     return civilian_pose(a, time, variant).numbers();
+                                 }}));
+}
+
+}  // namespace art

@@ -1,4 +1,4 @@
-#include "engine/render/material.hpp"
+#include "engine/scene/material.hpp"
 
 #include <cstdlib>
 

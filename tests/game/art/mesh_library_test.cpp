@@ -6,13 +6,12 @@
 #include <set>
 
 #include "engine/core/runtime.hpp"
-#include "engine/render/figure.hpp"
-#include "engine/render/mesh_library.hpp"
+#include "engine/scene/mesh_library.hpp"
+#include "game/art/figure.hpp"
 
 TEST(MeshLibrary, EveryKindBuildsWithOneMaterialPerPartAndUnitNormals) {
     eng::Runtime rt;
     for (const std::string& kind : eng::mesh_kinds()) {
-        if (eng::is_figure_kind(kind)) continue;
         SCOPED_TRACE(kind);
         eng::Model m;
         ASSERT_TRUE(eng::build_model(kind, 0, {1, 1, 1}, eng::World::forest, m));
@@ -117,8 +116,8 @@ TEST(MeshLibrary, TrafficNamesHaveDistinctVehicles) {
 }
 
 TEST(MeshLibrary, FigureModelHasAPartPerBodyPart) {
-    eng::Model rider = eng::figure_model(eng::FigureKind::rider, 0);
-    eng::FigurePose pose;
-    EXPECT_EQ(rider.mesh.parts.size(), eng::figure_part_matrices(eng::FigureKind::rider, pose).size());
+    eng::Model rider = art::figure_model(art::FigureKind::rider, 0);
+    art::FigurePose pose;
+    EXPECT_EQ(rider.mesh.parts.size(), art::figure_part_matrices(art::FigureKind::rider, pose).size());
     EXPECT_EQ(rider.mesh.parts.size(), rider.materials.size());
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/math.hpp"
-#include "engine/render/mat4.hpp"
+#include "engine/scene/mat4.hpp"
 
 namespace eng {
 

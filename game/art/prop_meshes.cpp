@@ -1,9 +1,12 @@
-// Scenery kinds of the mesh catalogue: trees, pines, cacti, rocks, bushes,
-// fences, lamps, the waterfall and the finish gate. Natural sizes in metres,
-// standing on y = 0.
-#include "engine/render/model_builders.hpp"
+// The game's scenery and race props, registered as mesh kinds: trees, pines,
+// cacti, rocks, bushes, fences, lamps, the waterfall, the finish gate and the
+// health bar. Natural sizes in metres, standing on y = 0.
+#include "engine/scene/mesh_library.hpp"
 
-namespace eng::models {
+namespace {
+
+using namespace eng;
+using namespace eng::models;
 
 namespace {
 
@@ -183,4 +186,50 @@ void finish_gate(MeshBuilder& b, Model& m) {
     close_part(b, m, named("Finish"));
 }
 
-}  // namespace eng::models
+void health_bar(MeshBuilder& b, Model& m, Vec3 s) {
+    // Grows from its object's origin along +Z, so scaling z shortens it from the far end.
+    b.set_color({1, 1, 1, 1});
+    b.box({0, 0, s.z * 0.5f}, {0.14f * s.x, 0.14f * s.y, s.z});
+    close_part(b, m, named("Glow_Red"));
+}
+
+// The tree of the world the sky shows.
+void world_tree(MeshBuilder& b, Model& m, int variant, World w) {
+    if (w == World::desert)
+        cactus(b, m, variant);
+    else if (w == World::snow)
+        pine(b, m, true);
+    else
+        tree(b, m, variant, w);
+}
+
+using R = const MeshRequest&;
+
+ENG_MESH_KINDS() {
+    register_mesh_kind(
+        "tree",
+        {.build = [](auto& b, auto& m, R r) { tree(b, m, r.variant, r.world); }, .detail = true, .blob_shadow = true});
+    register_mesh_kind("pine",
+                       {.build = [](auto& b, auto& m, R) { pine(b, m, false); }, .detail = true, .blob_shadow = true});
+    register_mesh_kind("snowy_pine",
+                       {.build = [](auto& b, auto& m, R) { pine(b, m, true); }, .detail = true, .blob_shadow = true});
+    register_mesh_kind(
+        "cactus",
+        {.build = [](auto& b, auto& m, R r) { cactus(b, m, r.variant); }, .detail = true, .blob_shadow = true});
+    register_mesh_kind("rock",
+                       {.build = [](auto& b, auto& m, R r) { rock(b, m, r.variant, r.world, false); }, .detail = true});
+    register_mesh_kind("side_stone", {.build = [](auto& b, auto& m, R r) { rock(b, m, r.variant, r.world, true); }});
+    register_mesh_kind("bush", {.build = [](auto& b, auto& m, R r) { bush(b, m, r.world); }, .detail = true});
+    register_mesh_kind("fence", {.build = [](auto& b, auto& m, R) { fence(b, m); }});
+    register_mesh_kind("lamp", {.build = [](auto& b, auto& m, R) { lamp(b, m); }});
+    register_mesh_kind("waterfall", {.build = [](auto& b, auto& m, R) { waterfall(b, m); }});
+    register_mesh_kind("world_tree", {.build = [](auto& b, auto& m, R r) { world_tree(b, m, r.variant, r.world); },
+                                      .detail = true,
+                                      .blob_shadow = true});
+    register_mesh_kind("world_rock",
+                       {.build = [](auto& b, auto& m, R r) { rock(b, m, r.variant, r.world, false); }, .detail = true});
+    register_mesh_kind("finish_gate", {.build = [](auto& b, auto& m, R) { finish_gate(b, m); }});
+    register_mesh_kind("health_bar", {.build = [](auto& b, auto& m, R r) { health_bar(b, m, r.size); }, .sized = true});
+}
+
+}  // namespace

@@ -1,9 +1,9 @@
-#include "engine/render/road_geometry.hpp"
+#include "engine/scene/road_geometry.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/model_builders.hpp"
+#include "engine/scene/mesh_library.hpp"
 
 namespace eng {
 

@@ -1,4 +1,4 @@
-#include "engine/render/mesh.hpp"
+#include "engine/scene/mesh.hpp"
 
 #include <algorithm>
 #include <cmath>
