@@ -7,6 +7,7 @@
 #include "engine/core/time.hpp"
 #include "engine/data/registry.hpp"
 #include "game/game_state/Game_Constant_Script.hpp"
+#include "game/game_state/Vexo_States_Handler_Script.hpp"
 #include "game/game_state/stored_keys.hpp"
 #include "kits/ads/ads_client.hpp"
 #include "tests/game/garage/garage_fixture.hpp"
@@ -34,6 +35,20 @@ TEST_F(GarageTest, AFirstRunShowsTheFreeBikeAndPricesTheRest) {
     EXPECT_TRUE(on(g().right));
     EXPECT_EQ(g().currentBus_name->text, "Street Runner");
     EXPECT_EQ(g().buyText->text, "0") << "an unlocked bike among the first three shows the first price";
+    seconds(0.3);
+    // From empty the bars land on the bike's values; to the next bike they come to rest just short.
+    auto& stats0 = *g().states[0]->get_component<Vexo_States_Handler_Script>();
+    EXPECT_NEAR(g().Speed->fill_amount, stats0.speed, 1e-5);
+    EXPECT_NEAR(g().Acceleration->fill_amount, stats0.accelaration, 1e-5);
+    EXPECT_NEAR(g().Strength->fill_amount, stats0.sterngth, 1e-5);
+    EXPECT_NEAR(g().Handling->fill_amount, stats0.handling, 1e-5);
+    g().OnNextButton();
+    seconds(0.3);
+    auto& stats1 = *g().states[1]->get_component<Vexo_States_Handler_Script>();
+    EXPECT_NEAR(g().Speed->fill_amount, stats1.speed, 0.025f);
+    EXPECT_LE(g().Speed->fill_amount, stats1.speed);
+    EXPECT_FLOAT_EQ(g().Handling->fill_amount, stats1.handling) << "the same handling: one step, no change";
+    g().OnBackButton();
     for (int n = 1; n <= 5; ++n) {
         g().OnNextButton();
         EXPECT_TRUE(on(g().Lockeddialoge)) << n;
