@@ -7,6 +7,7 @@
 #include <set>
 
 #include "engine/core/log.hpp"
+#include "engine/render/sprites_portraits.hpp"
 #include "engine/scene/mesh.hpp"
 
 namespace eng {
@@ -320,6 +321,7 @@ void draw_sprite(Batch2D& b, std::string_view name, Vec2 lo, Vec2 hi, Color c, F
     if (hi.x <= lo.x || hi.y <= lo.y) return;
     fill.frame_min = lo;
     fill.frame_max = hi;
+    if (draw_portrait(b, name, lo, hi, c, fill)) return;
     if (const Icon* icon = find_icon(name)) {
         float side = std::min(hi.x - lo.x, hi.y - lo.y);
         Vec2 o{(lo.x + hi.x - side) * 0.5f, (lo.y + hi.y - side) * 0.5f};
@@ -338,7 +340,7 @@ void draw_sprite(Batch2D& b, std::string_view name, Vec2 lo, Vec2 hi, Color c, F
 }
 
 bool is_sprite_name(std::string_view name) {
-    if (find_icon(name)) return true;
+    if (find_icon(name) || is_portrait_name(name)) return true;
     static const char* stretched[] = {"",     "rect", "white", "square", "rounded", "panel", "button",
                                       "pill", "bar",  "frame", "circle", "ring",    "shadow"};
     return std::find(std::begin(stretched), std::end(stretched), name) != std::end(stretched);
@@ -348,6 +350,7 @@ std::vector<std::string> sprite_names() {
     std::vector<std::string> out = {"rect", "white", "square", "rounded", "panel", "button",
                                     "pill", "bar",   "frame",  "circle",  "ring",  "shadow"};
     for (auto& [n, f] : icons()) out.push_back(n);
+    for (auto& n : portrait_names()) out.push_back(n);
     return out;
 }
 

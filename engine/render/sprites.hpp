@@ -8,6 +8,7 @@
 //     "arrow_down", "settings", "sound_on", "sound_off", "music", "close", "check",
 //     "trophy", "coin", "heart", "clock", "video", "camera", "wheel", "pedal",
 //     "badge", "flag", "info", "more", "mail", "marker", "crown", "tilt", "bike"
+//   portraits, stretched:     "opponent_1" .. "opponent_4" (sprites_portraits.hpp)
 // An unknown name draws a rounded rectangle and is logged once.
 #include <string>
 #include <string_view>
