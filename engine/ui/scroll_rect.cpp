@@ -235,7 +235,6 @@ void ScrollRect::step(float dt, Vec2 screen) {
         last_ = position();
         return;
     }
-    if (!inertia) velocity_ = {};
     Bounds b = bounds(screen);
     Vec2 a = content->anchored_position;
     bool moved = false;
@@ -252,6 +251,8 @@ void ScrollRect::step(float dt, Vec2 screen) {
             p = spring(p, target, v, std::max(elasticity, 0.001f), dt);
             if (std::fabs(p - target) < 0.01f) p = target, v = 0;
             moved = true;
+        } else if (!inertia) {
+            v = 0;  // the spring's own speed is all it ever has
         } else if (v != 0) {
             v *= std::pow(deceleration_rate, dt);
             if (std::fabs(v) < rest_speed) {

@@ -135,7 +135,9 @@ void UiInput::track_scroll(Vec2 point, float dt) {
     float along = std::max(v->horizontal ? std::fabs(d.x) : 0.0f, v->vertical ? std::fabs(d.y) : 0.0f);
     if (along <= drag_threshold()) return;
     cancel_press();  // a drag, not a tap: the button gets its up, never the click
-    v->begin_drag(point, screen_size);
+    // From the press, so the content stays under the finger.
+    v->begin_drag(press_point_, screen_size);
+    v->drag(point, screen_size, dt);
 }
 
 void UiInput::add_scroll_rect(ScrollRect* view) {
