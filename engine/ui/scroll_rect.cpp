@@ -90,6 +90,9 @@ void ScrollRect::awake() {
         deceleration_rate = std::isfinite(deceleration_rate) ? std::clamp(deceleration_rate, 0.0f, 1.0f) : 0.135f;
     }
     if (!std::isfinite(scroll_sensitivity)) scroll_sensitivity = 30;
+    if (content && !content_inside())
+        Log::warning("ScrollRect '" + game_object().path() + "': content '" + content->game_object().path() +
+                     "' holds the viewport; it will not scroll");
 }
 
 void ScrollRect::on_enable() {
@@ -102,9 +105,15 @@ void ScrollRect::on_disable() {
     velocity_ = {};
 }
 
-bool ScrollRect::can_scroll() const {
-    return is_active_and_enabled() && content && content->game_object().parent() != nullptr;
+bool ScrollRect::content_inside() const {
+    const GameObject& view = viewport ? viewport->game_object() : game_object();
+    // Moving the viewport along with the content would chase its bounds for ever.
+    for (const GameObject* o = &view; o; o = o->parent())
+        if (o == &content->game_object()) return false;
+    return content->game_object().parent() != nullptr;
 }
+
+bool ScrollRect::can_scroll() const { return is_active_and_enabled() && content && content_inside(); }
 
 Rect ScrollRect::viewport_rect(Vec2 screen) const {
     const GameObject& o = viewport ? viewport->game_object() : game_object();
@@ -162,7 +171,7 @@ void ScrollRect::drag(Vec2 pointer, Vec2 screen, float dt) {
     Vec2 moved = axes({d.x * upp.x, d.y * upp.y});
     Vec2 a = content->anchored_position;
     for (int i = 0; i < 2; ++i)
-        if (axis(axes({1, 1}), i) != 0) axis(a, i) = axis(drag_start_, i) + axis(moved, i);
+        if (scrolls(i)) axis(a, i) = axis(drag_start_, i) + axis(moved, i);
     content->anchored_position = a;
     if (movement_ != Movement::unrestricted) {
         Bounds b = bounds(screen);
@@ -240,7 +249,7 @@ void ScrollRect::step(float dt, Vec2 screen) {
     bool moved = false;
     for (int i = 0; i < 2; ++i) {
         float& v = axis(velocity_, i);
-        if (axis(axes({1, 1}), i) == 0) {
+        if (!scrolls(i)) {
             v = 0;
             continue;
         }

@@ -75,6 +75,8 @@ private:
     Vec2 units_per_pixel(Vec2 screen) const;  // y flipped: the screen grows down
     Vec2 position() const;                    // what scripts and the view write, summed
     Vec2 axes(Vec2 v) const { return {horizontal ? v.x : 0, vertical ? v.y : 0}; }
+    bool scrolls(int axis) const { return axis == 0 ? horizontal : vertical; }
+    bool content_inside() const;  // the content lies under the viewport, not around it
     void move_by(Vec2 delta);
 
     Movement movement_ = Movement::elastic;

@@ -19,7 +19,8 @@
 // stays (no wrapping). Enter down is the pointer's down on the focused button, up
 // its up and click, as a tap would be. A focused button that goes away (hidden,
 // disabled, covered) drops the focus; so does moving or pressing the pointer,
-// which hides the highlight until the next arrow.
+// which hides the highlight until the next arrow. Escape and the controller's B
+// stay the device back key (Input::back_key_down) for the scene's own scripts.
 #include <vector>
 
 #include "engine/core/math.hpp"

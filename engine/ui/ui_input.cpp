@@ -28,6 +28,9 @@ Component* handler_of(GameObject* o) {
     return nullptr;
 }
 
+// Canvas units per second: a list moving faster than this is caught, not clicked.
+constexpr float catch_speed = 50;
+
 // The first scroll view from `o` up to its root canvas that can move.
 ScrollRect* scroll_view_at(GameObject* o) {
     for (; o; o = o->parent()) {
@@ -98,19 +101,25 @@ UiInput::ClickResult UiInput::press_button_calling(std::string_view method, cons
 
 void UiInput::press(Vec2 point) {
     Hit hit = hit_test(point);
-    if (auto* b = dynamic_cast<Button*>(hit.handler); b && b->can_click()) {
-        cancel_press();
-        pressed_ = b;
-        b->begin_press();
-    } else if (auto* s = dynamic_cast<Slider*>(hit.handler); s && s->can_drag()) {
+    if (auto* s = dynamic_cast<Slider*>(hit.handler); s && s->can_drag()) {
         dragging_ = s;
         drag_to(*s, screen_rect_of(s->game_object()), point);
         return;
     }
-    if (ScrollRect* v = scroll_view_at(hit.object)) {
+    ScrollRect* v = scroll_view_at(hit.object);
+    // A press on a list still gliding only stops it; the item under the finger is
+    // a moving target, not a choice.
+    Vec2 glide = v ? v->velocity() : Vec2{};
+    bool catching = glide.x * glide.x + glide.y * glide.y > catch_speed * catch_speed;
+    if (auto* b = dynamic_cast<Button*>(hit.handler); b && b->can_click() && !catching) {
+        cancel_press();
+        pressed_ = b;
+        b->begin_press();
+    }
+    if (v) {
         scroll_press_ = v;
-        press_point_ = point;
-        v->stop_movement();  // a press catches a glide
+        press_point_ = scroll_point_ = point;
+        v->stop_movement();
     }
 }
 
@@ -122,6 +131,7 @@ ScrollRect* UiInput::dragged_scroll_view() const {
 float UiInput::drag_threshold() const { return std::max(8.0f, 0.015f * std::min(screen_size.x, screen_size.y)); }
 
 void UiInput::track_scroll(Vec2 point, float dt) {
+    scroll_point_ = point;
     ScrollRect* v = scroll_press_.get();
     if (!v || !v->can_scroll()) {
         scroll_press_.reset();
@@ -168,7 +178,9 @@ void UiInput::drag(Vec2 point) {
 void UiInput::release(Vec2 point) {
     dragging_.reset();
     if (ScrollRect* v = scroll_press_.get(); v && v->dragging()) {
-        v->drag(point, screen_size, Time::unscaled_delta_time());
+        // Only a move that came with the release counts; a release where the pointer
+        // already was must not slow the flick.
+        if (!(point == scroll_point_)) v->drag(point, screen_size, Time::unscaled_delta_time());
         v->end_drag();
     }
     scroll_press_.reset();

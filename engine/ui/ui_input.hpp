@@ -12,7 +12,8 @@
 // Scroll views (ScrollRect) take a press on them or on anything inside them: once
 // the pointer travels past drag_threshold() along a scrolling axis the press
 // becomes a drag, and the button under it gets its up without a click. The wheel
-// scrolls the view under the pointer. Keyboard and controller focus: UiFocus.
+// scrolls the view under the pointer. A press on a gliding view stops it without
+// pressing the button under it. Keyboard and controller focus: UiFocus.
 // Everything here runs on unscaled time, so a paused game's dialogs still scroll.
 #include <string_view>
 #include <vector>
@@ -87,7 +88,7 @@ private:
     Ref<Button> pressed_;
     Ref<Slider> dragging_;
     Ref<ScrollRect> scroll_press_;  // the view under the press, dragging or not yet
-    Vec2 press_point_{};
+    Vec2 press_point_{}, scroll_point_{};
     std::vector<Ref<ScrollRect>> scroll_views_;
     UiFocus focus_;
 };

@@ -143,13 +143,18 @@ TEST_F(ScrollView, AFlickGlidesSlowsAndStops) {
     settle(10);
     EXPECT_EQ(x(), rest);
 
-    // A press catches a glide.
+    // A tap on a gliding list catches it and clicks nothing.
     drag({800, 360}, {650, 360}, 5);
     pointer({650, 360}, false);
     pointer({600, 360}, true);
     float caught = x();
+    pointer({600, 360}, false);
     settle(10);
     EXPECT_EQ(x(), caught);
+    EXPECT_TRUE(ScrollProbe::calls.empty());
+    pointer({600, 360}, true);
+    pointer({600, 360}, false);
+    EXPECT_EQ(ScrollProbe::calls.size(), 1u) << "once it is still, a tap picks";
 }
 
 TEST_F(ScrollView, WheelScrollsTheListUnderThePointerAndStopsAtTheEnds) {
