@@ -284,4 +284,14 @@ void ScrollRect::step(float dt, Vec2 screen) {
     last_ = position();
 }
 
+ScrollRect* scroll_view_holding(const GameObject& object) {
+    for (const GameObject* p = object.parent(); p; p = p->parent()) {
+        auto* v = p->get_component<ScrollRect>();
+        if (!v || !v->content) continue;
+        for (const GameObject* o = &object; o; o = o->parent())
+            if (o == &v->content->game_object()) return v;
+    }
+    return nullptr;
+}
+
 }  // namespace eng

@@ -86,4 +86,7 @@ private:
     Vec2 last_{};  // position() when the view last looked; a difference is a script's write
 };
 
+// The scroll view whose content holds `object` (nearest first), if any.
+ScrollRect* scroll_view_holding(const GameObject& object);
+
 }  // namespace eng

@@ -25,14 +25,6 @@ bool is_under(const GameObject* o, const GameObject* ancestor) {
     return false;
 }
 
-// The scroll view whose content holds `o`, if any.
-ScrollRect* scroll_view_of(const GameObject& o) {
-    for (const GameObject* p = o.parent(); p; p = p->parent())
-        if (auto* sr = p->get_component<ScrollRect>(); sr && sr->content && is_under(&o, &sr->content->game_object()))
-            return sr;
-    return nullptr;
-}
-
 struct Key {
     const char* key;
     const char* pad;
@@ -77,7 +69,7 @@ std::vector<UiFocus::Target> UiFocus::targets(const UiInput& ui) const {
         bool reachable = UiInput::hit_in(list, e.rect.center()).handler == b;
         if (!reachable) {
             // Scrolled out of sight: fine while the list itself can be reached.
-            if (ScrollRect* sr = scroll_view_of(*e.object); sr && sr->can_scroll()) {
+            if (ScrollRect* sr = scroll_view_holding(*e.object); sr && sr->can_scroll()) {
                 GameObject* at = UiInput::hit_in(list, sr->viewport_rect(ui.screen_size).center()).object;
                 reachable = at && is_under(at, &sr->game_object());
             }
@@ -101,7 +93,7 @@ void UiFocus::focus(UiInput& ui, const Target& t) {
         h->end_press();  // moving away lets go without a click
     }
     focus_ = t.button;
-    if (ScrollRect* sr = scroll_view_of(t.button->game_object())) sr->show(t.rect, ui.screen_size);
+    if (ScrollRect* sr = scroll_view_holding(t.button->game_object())) sr->show(t.rect, ui.screen_size);
 }
 
 void UiFocus::step(UiInput& ui, const InputState& in) {

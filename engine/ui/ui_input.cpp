@@ -96,6 +96,9 @@ UiInput::ClickResult UiInput::press_button_calling(std::string_view method, cons
         Log::warning("no clickable button calls '" + std::string(method) + "'");
         return {};
     }
+    // Scrolled out of sight in a list: bring it in first, as a player would.
+    if (ScrollRect* v = scroll_view_holding(b->game_object()); v && v->can_scroll())
+        v->show(screen_rect_of(b->game_object()), screen_size);
     return click_at(screen_rect_of(b->game_object()).center());
 }
 

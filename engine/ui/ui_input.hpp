@@ -61,7 +61,8 @@ public:
     // The topmost clickable button whose on_click or on_pointer_down calls `method`
     // (with `arg`, when given).
     Button* find_button_calling(std::string_view method, const MethodArg* arg = nullptr) const;
-    // Finds that button and clicks at its centre, so whatever covers it takes the click.
+    // Finds that button and clicks at its centre, so whatever covers it takes the click
+    // (a button scrolled out of its list's sight is scrolled in first).
     ClickResult press_button_calling(std::string_view method, const MethodArg* arg = nullptr);
     Rect screen_rect_of(const GameObject& object) const;
 

@@ -256,6 +256,14 @@ TEST_F(ScrollView, TheMaskStopsThePointerOutsideTheViewport) {
     pointer({890, 360}, false);
     EXPECT_EQ(ScrollProbe::calls, (std::vector<std::string>{"Pick 1", "Pick 99"}))
         << "the hidden part neither clicks nor covers what is under it";
+
+    // The runner's "press a button calling X" reveals a hidden item, then taps it.
+    ScrollProbe::calls.clear();
+    eng::MethodArg three = 3;
+    auto result = rt.find_service<eng::UiInput>()->press_button_calling("Pick", &three);
+    EXPECT_TRUE(result.handled);
+    EXPECT_EQ(ScrollProbe::calls, (std::vector<std::string>{"Pick 3"}));
+    EXPECT_FLOAT_EQ(x(), -800) << "Item3 (900..1200 in the list) shown at the viewport's right edge";
 }
 
 TEST_F(ScrollView, TheFocusReachesItemsOutOfSightAndScrollsThemIn) {
