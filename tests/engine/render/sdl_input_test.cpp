@@ -143,9 +143,12 @@ TEST(SdlInput, ControllerSticksTriggersAndBack) {
     struct Pad {
         Uint8 button;
         const char* key;
-    } pads[] = {{SDL_CONTROLLER_BUTTON_DPAD_UP, "pad_up"},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "pad_down"},
-                {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "pad_left"}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "pad_right"},
-                {SDL_CONTROLLER_BUTTON_A, "pad_a"},            {SDL_CONTROLLER_BUTTON_B, "pad_b"}};
+    } pads[] = {{SDL_CONTROLLER_BUTTON_DPAD_UP, "pad_up"},
+                {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "pad_down"},
+                {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "pad_left"},
+                {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "pad_right"},
+                {SDL_CONTROLLER_BUTTON_A, "pad_a"},
+                {SDL_CONTROLLER_BUTTON_B, "pad_b"}};
     for (const Pad& p : pads) {
         eng::InputState state;
         b.type = SDL_CONTROLLERBUTTONDOWN;
