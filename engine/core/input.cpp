@@ -9,6 +9,7 @@ void InputState::begin_frame() {
     up_.clear();
     pointer_down_ = pointer_up_ = false;
     back_down_ = false;
+    wheel_ = {};
 }
 
 void InputState::set_key(std::string_view name, bool down) {
@@ -56,6 +57,7 @@ Vec2 Input::pointer_position() { return in().pointer_position(); }
 bool Input::pointer_held() { return in().pointer_held(); }
 bool Input::pointer_down() { return in().pointer_down(); }
 bool Input::pointer_up() { return in().pointer_up(); }
+Vec2 Input::wheel() { return in().wheel(); }
 float Input::axis(std::string_view name) { return in().axis(name); }
 
 }  // namespace eng

@@ -16,6 +16,9 @@ public:
     void set_key(std::string_view name, bool down);
     void set_pointer(Vec2 position, bool held);
     void set_axis(std::string_view name, float value);
+    // Mouse wheel steps this frame (several events add up): y > 0 away from the
+    // player, x > 0 to the right.
+    void add_wheel(Vec2 steps) { wheel_ = wheel_ + steps; }
     void press_back() { back_down_ = true; }
     // Something above the game (an advert) handled the back key; the game does not see it.
     void consume_back() { back_down_ = false; }
@@ -29,16 +32,20 @@ public:
     bool pointer_down() const { return pointer_down_; }
     bool pointer_up() const { return pointer_up_; }
     float axis(std::string_view name) const;
+    Vec2 wheel() const { return wheel_; }
 
 private:
     std::set<std::string, std::less<>> held_, down_, up_;
     std::map<std::string, float, std::less<>> axes_;
     Vec2 pointer_{};
+    Vec2 wheel_{};
     bool pointer_held_ = false, pointer_down_ = false, pointer_up_ = false;
     bool back_down_ = false;
 };
 
-// What game code calls. Key names are lower case: "escape", "left", "a", "space", "f1".
+// What game code calls. Key names are lower case: "escape", "left", "a", "space", "f1",
+// "return"; a game controller's buttons are "pad_up", "pad_down", "pad_left",
+// "pad_right", "pad_a", "pad_b".
 class Input {
 public:
     static bool get_key(std::string_view name);
@@ -50,6 +57,8 @@ public:
     static bool pointer_held();
     static bool pointer_down();
     static bool pointer_up();
+    // Mouse wheel steps this frame (y > 0 away from the player).
+    static Vec2 wheel();
     // Named analogue inputs: "steer", "throttle", "brake", "tilt" (-1..1).
     static float axis(std::string_view name);
 };

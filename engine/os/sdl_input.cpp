@@ -19,6 +19,19 @@ float stick(Sint16 v) {
     return std::clamp((f - std::copysign(dead, f)) / (1 - dead), -1.0f, 1.0f);
 }
 
+// Controller buttons the menus read as keys (the d-pad moves the focus, A presses).
+const char* pad_key(int button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return "pad_up";
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "pad_down";
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "pad_left";
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "pad_right";
+        case SDL_CONTROLLER_BUTTON_A: return "pad_a";
+        case SDL_CONTROLLER_BUTTON_B: return "pad_b";
+        default: return nullptr;
+    }
+}
+
 float key_axis(const InputState& in, const char* a, const char* b) { return (in.key(a) || in.key(b)) ? 1.0f : 0.0f; }
 
 }  // namespace
@@ -61,6 +74,7 @@ std::string SdlInput::key_name(int code) {
         case SDLK_SPACE: return "space";
         case SDLK_ESCAPE: return "escape";
         case SDLK_RETURN: return "return";
+        case SDLK_KP_ENTER: return "enter";
         case SDLK_AC_BACK: return "back";
         default: break;
     }
@@ -94,6 +108,13 @@ bool SdlInput::handle(const SDL_Event& e, InputState& in) {
             mouse_ = {float(e.motion.x) * ratio_.x, float(e.motion.y) * ratio_.y};
             in.set_pointer(mouse_, mouse_held_);
             return true;
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) return false;
+            Vec2 steps{e.wheel.preciseX, e.wheel.preciseY};
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = steps * -1.0f;
+            in.add_wheel(steps);
+            return true;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
@@ -110,8 +131,12 @@ bool SdlInput::handle(const SDL_Event& e, InputState& in) {
             if (!controller_) open_controller(e.cdevice.which);
             return true;
         case SDL_CONTROLLERDEVICEREMOVED:
-            if (controller_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller_)) == e.cdevice.which)
+            if (controller_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller_)) == e.cdevice.which) {
                 close_controller();
+                // Unplugged with a button down: nothing stays held.
+                for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+                    if (const char* name = pad_key(b)) in.set_key(name, false);
+            }
             return true;
         case SDL_CONTROLLERAXISMOTION:
             if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
@@ -124,6 +149,7 @@ bool SdlInput::handle(const SDL_Event& e, InputState& in) {
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
             bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+            if (const char* name = pad_key(e.cbutton.button)) in.set_key(name, down);
             switch (e.cbutton.button) {
                 case SDL_CONTROLLER_BUTTON_B:
                     if (down) in.press_back();

@@ -1,7 +1,8 @@
 #pragma once
 // Turns SDL's events into the game's input: the mouse and real touches as the
 // touch pointer, Escape, the Android back key and a controller's B as the device
-// back key, arrows/WASD/space as driving keys, and the "steer", "throttle",
+// back key, arrows/WASD/space as driving keys, the mouse wheel, the controller's
+// d-pad, A and B as keys for the menus ("pad_up", ..., "pad_a"), and the "steer", "throttle",
 // "brake" and "tilt" axes from the keyboard, a game controller and an
 // accelerometer (the mouse's horizontal position stands in for one).
 #include <string>

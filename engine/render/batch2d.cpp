@@ -1,5 +1,6 @@
 #include "engine/render/batch2d.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -94,7 +95,8 @@ void main() {
         else if (kind == 4) d = abs(length(p) - (r - v_shape.w * 0.5)) - v_shape.w * 0.5;
         else if (kind == 5) d = sd_star(p, r, v_shape.w);
         else if (kind == 6) d = sd_triangle(p, h);
-        else d = abs(sd_star(p, r - r * 0.08, v_shape.w)) - r * 0.08;
+        else if (kind == 7) d = abs(sd_star(p, r - r * 0.08, v_shape.w)) - r * 0.08;
+        else d = abs(sd_round_rect(p, h - v_shape.w * 0.5, v_shape.w * 1.5)) - v_shape.w * 0.5;
         alpha = clamp(0.5 - d, 0.0, 1.0);
     }
     int fill = int(v_fill.x + 0.5);
@@ -154,8 +156,36 @@ void Batch2D::begin(int width, int height) {
     width_ = std::max(width, 1);
     height_ = std::max(height, 1);
     vertices_.clear();
+    runs_.assign(1, Run{});
     draw_calls_ = 0;
 }
+
+void Batch2D::start_run(const Run& r) {
+    Run& last = runs_.back();
+    bool same =
+        last.clipped == r.clipped && (!r.clipped || (last.x == r.x && last.y == r.y && last.w == r.w && last.h == r.h));
+    if (same) return;
+    if (last.first == vertices_.size())
+        last = r;  // nothing drawn under the old clip
+    else
+        runs_.push_back(r);
+    runs_.back().first = vertices_.size();
+}
+
+void Batch2D::set_clip(Vec2 min, Vec2 max) {
+    // Whole pixels, rounded outwards; the box is clamped to the target.
+    int x0 = std::max(0, int(std::floor(min.x))), x1 = std::min(width_, int(std::ceil(max.x)));
+    int y0 = std::max(0, int(std::floor(min.y))), y1 = std::min(height_, int(std::ceil(max.y)));
+    Run r;
+    r.clipped = true;
+    r.x = x0;
+    r.w = std::max(0, x1 - x0);
+    r.y = height_ - std::max(y0, y1);
+    r.h = std::max(0, y1 - y0);
+    start_run(r);
+}
+
+void Batch2D::clear_clip() { start_run(Run{}); }
 
 void Batch2D::add(const Quad2D& q) {
     if (q.half.x <= 0 || q.half.y <= 0 || q.color.a <= 0) return;
@@ -211,10 +241,26 @@ void Batch2D::flush(unsigned atlas) {
     gl::BindVertexArray(vao_);
     gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
     gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(V)), vertices_.data(), GL_STREAM_DRAW);
-    gl::DrawArrays(GL_TRIANGLES, 0, GLsizei(vertices_.size()));
+    for (std::size_t i = 0; i < runs_.size(); ++i) {
+        std::size_t end = i + 1 < runs_.size() ? runs_[i + 1].first : vertices_.size();
+        const Run& r = runs_[i];
+        if (end <= r.first || (r.clipped && (r.w <= 0 || r.h <= 0))) continue;
+        if (r.clipped) {
+            gl::Enable(GL_SCISSOR_TEST);
+            gl::Scissor(r.x, r.y, r.w, r.h);
+        } else {
+            gl::Disable(GL_SCISSOR_TEST);
+        }
+        gl::DrawArrays(GL_TRIANGLES, GLint(r.first), GLsizei(end - r.first));
+        ++draw_calls_;
+    }
+    gl::Disable(GL_SCISSOR_TEST);
     gl::BindVertexArray(0);
-    ++draw_calls_;
     vertices_.clear();
+    // What comes after a flush keeps the clip it was under.
+    Run keep = runs_.back();
+    keep.first = 0;
+    runs_.assign(1, keep);
 }
 
 void Batch2D::rect(Vec2 a, Vec2 b, Color c, const Fill2D& fill) {
@@ -231,6 +277,10 @@ void Batch2D::disc(Vec2 centre, float r, Color c, const Fill2D& fill) {
 
 void Batch2D::ring(Vec2 centre, float r, float t, Color c, const Fill2D& fill) {
     add({centre, {r, r}, 0, Shape2D::ring, t, c, fill});
+}
+
+void Batch2D::outline(Vec2 a, Vec2 b, float t, Color c) {
+    add({(a + b) * 0.5f, (b - a) * 0.5f, 0, Shape2D::outline, t, c, {}});
 }
 
 void Batch2D::line(Vec2 a, Vec2 b, float t, Color c) {

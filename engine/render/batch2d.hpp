@@ -19,7 +19,8 @@ enum class Shape2D {
     ring = 4,
     star = 5,
     triangle = 6,
-    star_outline = 7
+    star_outline = 7,
+    outline = 8  // a rounded rectangle's edge, param = thickness (px)
 };
 
 // Which part of a shape shows: none, or a fill along x, y or around the centre
@@ -51,6 +52,10 @@ public:
     bool init(std::string& error);
     void begin(int width, int height);
     void add(const Quad2D& q);
+    // What is added from now on shows only inside [min, max) (pixels), until
+    // clear_clip(); flush() turns that into scissored draws.
+    void set_clip(Vec2 min, Vec2 max);
+    void clear_clip();
     // Draws what was added since begin; the atlas texture feeds the glyphs.
     void flush(unsigned atlas_texture);
     std::size_t quad_count() const { return vertices_.size() / 6; }
@@ -63,6 +68,8 @@ public:
     void ring(Vec2 centre, float radius, float thickness, Color c, const Fill2D& fill = {});
     // A bar from a to b with round ends.
     void line(Vec2 a, Vec2 b, float thickness, Color c);
+    // The edge of a rounded rectangle, `thickness` wide just inside [min, max].
+    void outline(Vec2 min, Vec2 max, float thickness, Color c);
 
 private:
     struct V {
@@ -72,7 +79,14 @@ private:
         float fill[4];
         float frame[4];
     };
+    struct Run {
+        std::size_t first = 0;  // vertex index
+        bool clipped = false;
+        int x = 0, y = 0, w = 0, h = 0;  // scissor box, GL's bottom-left origin
+    };
+    void start_run(const Run& r);
     std::vector<V> vertices_;
+    std::vector<Run> runs_ = std::vector<Run>(1);
     Shader shader_;
     unsigned vao_ = 0, vbo_ = 0;
     int width_ = 1, height_ = 1;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/runtime.hpp"
 #include "engine/render/sprites.hpp"
 #include "engine/render/text_layout.hpp"
 #include "engine/ui/button.hpp"
@@ -12,6 +13,7 @@
 #include "engine/ui/slider.hpp"
 #include "engine/ui/sprite_table.hpp"
 #include "engine/ui/text.hpp"
+#include "engine/ui/ui_input.hpp"
 #include "engine/ui/ui_tree.hpp"
 
 namespace eng {
@@ -42,6 +44,12 @@ Fill2D fill_of(const Image& img) {
         }
     }
     return f;
+}
+
+bool is_descendant(const GameObject& o, const GameObject& ancestor) {
+    for (const GameObject* p = o.parent(); p; p = p->parent())
+        if (p == &ancestor) return true;
+    return false;
 }
 
 // A rectangle shrunk about its centre (a pressed button sinks a little).
@@ -107,8 +115,38 @@ void UiPainter::draw_element(const UiElement& e) {
 
 void UiPainter::draw_ui(int width, int height) {
     batch_.begin(width, height);
-    for (const UiElement& e : ui_draw_list({float(width), float(height)})) draw_element(e);
+    auto list = ui_draw_list({float(width), float(height)});
+    const UiInput* ui = Runtime::has_current() ? Runtime::current().find_service<UiInput>() : nullptr;
+    const GameObject* focused = ui && ui->focus().focused() ? &ui->focus().focused()->game_object() : nullptr;
+    const UiElement* outline = nullptr;  // the focused button, once reached
+    for (const UiElement& e : list) {
+        // The highlight goes above the focused button and everything inside it.
+        if (outline && !is_descendant(*e.object, *outline->object)) {
+            draw_focus(*outline);
+            outline = nullptr;
+        }
+        if (e.clipped)
+            batch_.set_clip({e.clip.x, e.clip.y}, {e.clip.x + e.clip.width, e.clip.y + e.clip.height});
+        else
+            batch_.clear_clip();
+        draw_element(e);
+        if (e.object == focused) outline = &e;
+    }
+    if (outline) draw_focus(*outline);
+    batch_.clear_clip();
     batch_.flush(fonts_.atlas().texture());
+}
+
+void UiPainter::draw_focus(const UiElement& e) {
+    if (e.clipped)
+        batch_.set_clip({e.clip.x, e.clip.y}, {e.clip.x + e.clip.width, e.clip.y + e.clip.height});
+    else
+        batch_.clear_clip();
+    float t = std::clamp(std::min(e.rect.width, e.rect.height) * 0.06f, 3.0f, 8.0f);
+    Vec2 lo{e.rect.x - t, e.rect.y - t}, hi{e.rect.x + e.rect.width + t, e.rect.y + e.rect.height + t};
+    // Dark under gold, so it reads on light and dark buttons alike.
+    batch_.outline(lo - Vec2{1, 1}, hi + Vec2{1, 1}, t + 2, {0.05f, 0.05f, 0.08f, 0.8f});
+    batch_.outline(lo, hi, t, focus_color);
 }
 
 void UiPainter::draw_label(const std::string& text, Vec2 tl, int px, Color color) {

@@ -1,7 +1,8 @@
 #pragma once
 // The 2D layer: draws the UI model (canvases, images with their fills, texts,
 // buttons with their pressed tint, sliders) as the UI tree lays it out for the
-// target's size, then the developer overlays on top.
+// target's size, clipped by the masks, with the keyboard focus outlined; then the
+// developer overlays on top.
 #include <string>
 #include <vector>
 
@@ -29,9 +30,12 @@ public:
     void draw_frame_overlay(int width, int height, const FrameTimes& times);
     FontLibrary& fonts() { return fonts_; }
     const Batch2D& batch() const { return batch_; }
+    // The keyboard focus outline.
+    static constexpr Color focus_color{1.0f, 0.8f, 0.15f, 1};
 
 private:
     void draw_element(const UiElement& e);
+    void draw_focus(const UiElement& e);
     void draw_label(const std::string& text, Vec2 top_left, int px, Color color);
     Batch2D batch_;
     FontLibrary fonts_;

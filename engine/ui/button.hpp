@@ -38,6 +38,7 @@ public:
 
 private:
     friend class UiInput;
+    friend class UiFocus;
     // False when the button cannot be pressed.
     bool begin_press();
     // Raises the up event once for a press in progress; nothing otherwise.

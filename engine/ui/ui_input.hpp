@@ -8,7 +8,15 @@
 // release wherever it happens, or as soon as the press is lost: the pointer gone
 // without a release, the button no longer clickable. Input has one pointer (the
 // first finger on a touch screen), so one button is held at a time.
+//
+// Scroll views (ScrollRect) take a press on them or on anything inside them: once
+// the pointer travels past drag_threshold() along a scrolling axis the press
+// becomes a drag, and the button under it gets its up without a click. The wheel
+// scrolls the view under the pointer. A press on a gliding view stops it without
+// pressing the button under it. Keyboard and controller focus: UiFocus.
+// Everything here runs on unscaled time, so a paused game's dialogs still scroll.
 #include <string_view>
+#include <vector>
 
 #include "engine/core/math.hpp"
 #include "engine/core/object.hpp"
@@ -17,11 +25,14 @@
 #include "engine/ui/button.hpp"
 #include "engine/ui/rect.hpp"
 #include "engine/ui/slider.hpp"
+#include "engine/ui/ui_focus.hpp"
 
 namespace eng {
 
 class Component;
 class GameObject;
+class ScrollRect;
+struct UiElement;
 
 class UiInput : public Service, public System {
 public:
@@ -42,18 +53,28 @@ public:
     };
 
     Hit hit_test(Vec2 point) const;
+    // The same on a draw list already made.
+    static Hit hit_in(const std::vector<UiElement>& list, Vec2 point);
     // A press and release at `point` at once, through the same routing as the pointer
     // (pointer down, pointer up, then the click).
     ClickResult click_at(Vec2 point);
     // The topmost clickable button whose on_click or on_pointer_down calls `method`
     // (with `arg`, when given).
     Button* find_button_calling(std::string_view method, const MethodArg* arg = nullptr) const;
-    // Finds that button and clicks at its centre, so whatever covers it takes the click.
+    // Finds that button and clicks at its centre, so whatever covers it takes the click
+    // (a button scrolled out of its list's sight is scrolled in first).
     ClickResult press_button_calling(std::string_view method, const MethodArg* arg = nullptr);
     Rect screen_rect_of(const GameObject& object) const;
 
     Button* pressed_button() const { return pressed_.get(); }
     Slider* dragged_slider() const { return dragging_.get(); }
+    ScrollRect* dragged_scroll_view() const;
+    UiFocus& focus() { return focus_; }
+    const UiFocus& focus() const { return focus_; }
+    // How far (pixels) a press travels before it scrolls instead of clicking.
+    float drag_threshold() const;
+    // Scroll views step every frame while enabled (they sign up in on_enable).
+    void add_scroll_rect(ScrollRect* view);
 
     void frame_end() override;
 
@@ -62,9 +83,15 @@ private:
     void drag(Vec2 point);
     void release(Vec2 point);
     void cancel_press();
+    void track_scroll(Vec2 point, float dt);
+    void step_scroll_views(Vec2 pointer, float dt);
 
     Ref<Button> pressed_;
     Ref<Slider> dragging_;
+    Ref<ScrollRect> scroll_press_;  // the view under the press, dragging or not yet
+    Vec2 press_point_{}, scroll_point_{};
+    std::vector<Ref<ScrollRect>> scroll_views_;
+    UiFocus focus_;
 };
 
 // The window size as game code reads it.

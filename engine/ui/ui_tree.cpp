@@ -7,6 +7,8 @@
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/graphic.hpp"
+#include "engine/ui/rect_mask.hpp"
+#include "engine/ui/scroll_rect.hpp"
 #include "engine/ui/slider.hpp"
 
 namespace eng {
@@ -23,14 +25,22 @@ void find_root_canvases(GameObject& o, std::vector<Canvas*>& out) {
     for (auto& child : o.children()) find_root_canvases(*child, out);
 }
 
+struct Clip {
+    bool on = false;
+    Rect rect;
+};
+
 void walk(GameObject& o, const Canvas& canvas, const UiFrame& parent, Vec2 screen, std::vector<UiElement>& out,
-          bool is_root) {
+          bool is_root, Clip clip) {
     if (!o.active_in_hierarchy() || o.destroy_marked()) return;
     UiFrame frame = parent;
     if (!is_root)
         if (const RectTransform* rt = o.get_component<RectTransform>()) frame = rt->frame_in(parent);
-    out.push_back({&o, &canvas, frame, to_screen_rect(frame, screen)});
-    for (auto& child : o.children()) walk(*child, canvas, frame, screen, out, false);
+    Rect rect = to_screen_rect(frame, screen);
+    if (const RectMask* m = o.get_component<RectMask>(); m && m->enabled())
+        clip = {true, clip.on ? intersect(clip.rect, rect) : rect};
+    out.push_back({&o, &canvas, frame, rect, clip.on, clip.rect});
+    for (auto& child : o.children()) walk(*child, canvas, frame, screen, out, false, clip);
 }
 
 }  // namespace
@@ -44,7 +54,7 @@ std::vector<UiElement> ui_draw_list(Vec2 screen) {
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sort_order < b->sort_order; });
     std::vector<UiElement> out;
-    for (Canvas* c : canvases) walk(c->game_object(), *c, root_frame(*c, screen), screen, out, true);
+    for (Canvas* c : canvases) walk(c->game_object(), *c, root_frame(*c, screen), screen, out, true, {});
     return out;
 }
 
@@ -53,6 +63,8 @@ bool is_pointer_target(const GameObject& object) {
         if (g->enabled() && g->raycast_target) return true;
     if (auto* b = object.get_component<Button>(); b && b->enabled()) return true;
     if (auto* s = object.get_component<Slider>(); s && s->enabled()) return true;
+    // A scroll view can be dragged from empty space between its items.
+    if (auto* v = object.get_component<ScrollRect>(); v && v->enabled()) return true;
     return false;
 }
 

@@ -138,6 +138,52 @@ TEST(SdlInput, ControllerSticksTriggersAndBack) {
     sdl.handle(b, in);
     EXPECT_TRUE(in.back_down());
     EXPECT_FALSE(sdl.rumble()) << "no controller is open";
+
+    // The d-pad, A and B are keys for the menus; the d-pad still steers too.
+    struct Pad {
+        Uint8 button;
+        const char* key;
+    } pads[] = {{SDL_CONTROLLER_BUTTON_DPAD_UP, "pad_up"},
+                {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "pad_down"},
+                {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "pad_left"},
+                {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "pad_right"},
+                {SDL_CONTROLLER_BUTTON_A, "pad_a"},
+                {SDL_CONTROLLER_BUTTON_B, "pad_b"}};
+    for (const Pad& p : pads) {
+        eng::InputState state;
+        b.type = SDL_CONTROLLERBUTTONDOWN;
+        b.cbutton.button = p.button;
+        sdl.handle(b, state);
+        EXPECT_TRUE(state.key_down(p.key)) << p.key;
+        b.type = SDL_CONTROLLERBUTTONUP;
+        sdl.handle(b, state);
+        EXPECT_TRUE(state.key_up(p.key)) << p.key;
+    }
+    b.type = SDL_CONTROLLERBUTTONDOWN;
+    b.cbutton.button = SDL_CONTROLLER_BUTTON_DPAD_LEFT;
+    sdl.handle(b, in);
+    sdl.update(in);
+    EXPECT_FLOAT_EQ(in.axis("steer"), -1);
+}
+
+TEST(SdlInput, WheelStepsAddUpWithinAFrame) {
+    eng::SdlInput sdl;
+    eng::InputState in;
+    SDL_Event w{};
+    w.type = SDL_MOUSEWHEEL;
+    w.wheel.preciseY = -1;
+    EXPECT_TRUE(sdl.handle(w, in));
+    w.wheel.preciseY = -0.5f;
+    w.wheel.preciseX = 2;
+    sdl.handle(w, in);
+    EXPECT_EQ(in.wheel(), (eng::Vec2{2, -1.5f}));
+    w.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;  // "natural" scrolling reports the other way round
+    w.wheel.preciseX = 0;
+    w.wheel.preciseY = 1;
+    sdl.handle(w, in);
+    EXPECT_EQ(in.wheel(), (eng::Vec2{2, -2.5f}));
+    in.begin_frame();
+    EXPECT_EQ(in.wheel(), (eng::Vec2{}));
 }
 
 TEST(SdlInput, KeyNamesAreLowerCase) {
@@ -145,4 +191,6 @@ TEST(SdlInput, KeyNamesAreLowerCase) {
     EXPECT_EQ(eng::SdlInput::key_name(SDLK_q), "q");
     EXPECT_EQ(eng::SdlInput::key_name(SDLK_7), "7");
     EXPECT_EQ(eng::SdlInput::key_name(SDLK_ESCAPE), "escape");
+    EXPECT_EQ(eng::SdlInput::key_name(SDLK_RETURN), "return");
+    EXPECT_EQ(eng::SdlInput::key_name(SDLK_KP_ENTER), "enter");
 }
