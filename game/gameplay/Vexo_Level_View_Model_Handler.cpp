@@ -1,9 +1,9 @@
 #include "game/gameplay/Vexo_Level_View_Model_Handler.hpp"
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
 #include "engine/core/services.hpp"
 #include "engine/data/instantiate.hpp"
-#include "engine/core/log.hpp"
 #include "engine/data/registry.hpp"
 #include "engine/render/camera.hpp"
 #include "game/game_state/stored_keys.hpp"
