@@ -183,7 +183,6 @@ private:
     eng::Routine pause_steps();
     eng::Routine speed_crash_steps();
     eng::RoutineId pending_freeze_ = 0;  // the pause's delayed freeze, cancelled by resume
-    void leave_scene();
 
     void adapt_quality();
     void choose_level();

@@ -43,12 +43,10 @@ void Self::resume_game_play() {
     pause_dailoug->set_active(false);
 }
 
-void Self::leave_scene() { sound::keep_over_scene_load(); }
-
 void Self::restart_game_play() {
     sound::click();
     eng::Time::set_time_scale(1);
-    leave_scene();
+    sound::keep_over_scene_load();
     eng::Scenes::load("main_scene");
 }
 
@@ -57,7 +55,7 @@ void Self::home() {
     Game_Constant_Script::isHomeScreen = true;
     Game_Constant_Script::isModeScreen = false;
     eng::Time::set_time_scale(1);
-    leave_scene();
+    sound::keep_over_scene_load();
     mode_selection_interstitial();
     eng::Log::info("Vexo_Gameplay_Script_Handler: loading Main_Menu (home)");
     eng::Scenes::load("Main_Menu");
@@ -69,7 +67,7 @@ void Self::next_button_pressed() {
     sound::call(&sound::Manager::Stop_levelFail_Or_CompleteSound);
     Game_Constant_Script::isHomeScreen = false;
     Game_Constant_Script::isModeScreen = true;
-    leave_scene();
+    sound::keep_over_scene_load();
     eng::Log::info("Vexo_Gameplay_Script_Handler: loading Main_Menu (next)");
     eng::Scenes::load("Main_Menu");
 }
