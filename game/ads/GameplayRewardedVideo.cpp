@@ -1,6 +1,5 @@
 #include "game/ads/GameplayRewardedVideo.hpp"
 
-#include "engine/core/log.hpp"
 #include "engine/data/registry.hpp"
 #include "game/gameplay/Reward_Timer_Script.hpp"
 #include "game/gameplay/Vexo_Gameplay_Script_Handler.hpp"
@@ -9,12 +8,8 @@
 ENG_REGISTER(GameplayRewardedVideo) { REG_METHOD(showRewardedAd); }
 
 void GameplayRewardedVideo::on_enable() {
-    subscription_ = eng::AdsClient::get().onCompleteRewardedVideo.add([] {
-        if (auto* gsh = Vexo_Gameplay_Script_Handler::gsh.get())
-            gsh->RewardedVideoComplete();
-        else
-            eng::Log::warning("GameplayRewardedVideo: video completed without a gameplay controller");
-    });
+    subscription_ = eng::AdsClient::get().onCompleteRewardedVideo.add(
+        [] { Vexo_Gameplay_Script_Handler::gsh->RewardedVideoComplete(); });
 }
 
 void GameplayRewardedVideo::on_disable() {

@@ -4,8 +4,8 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
-#include "engine/data/prefs.hpp"
 #include "engine/data/registry.hpp"
+#include "game/game_state/stored_keys.hpp"
 
 namespace {
 constexpr int music = 0, effects = 2, result = 3, ambience = 4;
@@ -102,7 +102,7 @@ void Vexo_Sound_Manager_Script::changeVolume() {
         return;
     }
     eng::AudioListener::set_volume(volumeSilder->value);
-    eng::Prefs::set_float("savedVolume", volumeSilder->value);
+    stored::set_saved_volume(volumeSilder->value);
 }
 
 void Vexo_Sound_Manager_Script::changeMusic_Vol() {
@@ -111,14 +111,15 @@ void Vexo_Sound_Manager_Script::changeMusic_Vol() {
         return;
     }
     if (eng::AudioSource* s = source(music)) s->set_volume(musicSilder->value);
-    eng::Prefs::set_float("savedMusicVolume", musicSilder->value);
+    stored::set_saved_music_volume(musicSilder->value);
 }
 
 REG_STATIC(Vexo_Sound_Manager_Script, _instance);
 
 ENG_REGISTER(Vexo_Sound_Manager_Script) {
-    REG_FIELD(volumeSilder);
-    REG_FIELD(musicSilder);
+    // Only the menu has the volume sliders.
+    REG_OPTIONAL(volumeSilder);
+    REG_OPTIONAL(musicSilder);
     REG_FIELD(mmSound);
     REG_FIELD(gpSound_2);
     REG_FIELD(buttonClick);

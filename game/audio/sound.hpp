@@ -9,6 +9,7 @@
 //   sound::call(&Vexo_Sound_Manager_Script::AudioListinerVolume, 0.5f);
 #include <utility>
 
+#include "engine/core/game_object.hpp"
 #include "game/audio/Vexo_Sound_Manager_Script.hpp"
 
 namespace sound {
@@ -33,6 +34,12 @@ inline void music(eng::ClipRef Manager::*clip) {
 }
 inline void jingle(eng::ClipRef Manager::*clip) {
     if (Manager* sm = manager()) sm->levelFail_Or_CompleteSound(sm->*clip);
+}
+
+// Scene loads keep the manager only as a root object: every caller that changes
+// scenes detaches it first.
+inline void keep_over_scene_load() {
+    if (Manager* sm = manager()) sm->game_object().set_parent(nullptr);
 }
 
 }  // namespace sound

@@ -1,5 +1,5 @@
 #pragma once
-// Reads of the stored keys with the defaults every reader uses, in one place.
+// Reads and writes of the stored keys, with the defaults every reader uses, in one place.
 #include "engine/data/prefs.hpp"
 #include "game/game_state/Game_Constant_Script.hpp"
 
@@ -9,6 +9,8 @@ inline int selected_level() { return eng::Prefs::get_int(Game_Constant_Script::c
 inline int levels_unlocked() { return eng::Prefs::get_int(Game_Constant_Script::unlockLevelsPref, 1); }
 // The three reads without a default: 0 when absent.
 inline int mode() { return eng::Prefs::get_int(Game_Constant_Script::ModePref); }
+// The opponent race (any mode but the time race's 0).
+inline bool opponent_race() { return mode() != 0; }
 inline int difficulty() { return eng::Prefs::get_int(Game_Constant_Script::Deficulti); }
 inline int season() { return eng::Prefs::get_int(Game_Constant_Script::Season); }
 inline int xp() { return eng::Prefs::get_int("XP", 0); }
@@ -17,8 +19,15 @@ inline float saved_volume() { return eng::Prefs::get_float("savedVolume", 1); }
 inline float saved_music_volume() { return eng::Prefs::get_float("savedMusicVolume", 1); }
 inline bool remove_damage() { return eng::Prefs::get_int(Game_Constant_Script::removeDamagePref, 0) == 1; }
 inline bool double_time() { return eng::Prefs::get_int(Game_Constant_Script::doubleTimePref, 0) == 1; }
+inline bool rated_by_user() { return eng::Prefs::get_int("RatedByUser", 0) != 0; }
 inline bool car_unlocked(int vehicle_index) {
     return eng::Prefs::get_int(Game_Constant_Script::unlockCarKey(vehicle_index), 0) == 1;
 }
+
+inline void set_levels_unlocked(int count) { eng::Prefs::set_int(Game_Constant_Script::unlockLevelsPref, count); }
+inline void set_xp(int xp) { eng::Prefs::set_int("XP", xp); }
+inline void set_rated_by_user() { eng::Prefs::set_int("RatedByUser", 1); }
+inline void set_saved_volume(float volume) { eng::Prefs::set_float("savedVolume", volume); }
+inline void set_saved_music_volume(float volume) { eng::Prefs::set_float("savedMusicVolume", volume); }
 
 }  // namespace stored

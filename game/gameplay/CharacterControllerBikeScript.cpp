@@ -2,7 +2,6 @@
 
 #include "engine/core/services.hpp"
 #include "engine/data/registry.hpp"
-#include "game/gameplay/wiring.hpp"
 
 ENG_REGISTER(CharacterControllerBikeScript) {
     REG_FIELD(CharAnim);
@@ -28,22 +27,11 @@ ENG_REGISTER(CharacterControllerBikeScript) {
     REG_METHOD(setLeft);
 }
 
-namespace {
-constexpr const char* self_name = "CharacterControllerBikeScript";
-}
-
 void CharacterControllerBikeScript::set_bool(const char* parameter, bool value) {
-    if (CharAnim) CharAnim->set_bool(parameter, value);
+    CharAnim->set_bool(parameter, value);
 }
-
 void CharacterControllerBikeScript::set_int(const char* parameter, int value) {
-    if (CharAnim) CharAnim->set_integer(parameter, value);
-}
-
-void CharacterControllerBikeScript::play_once(const eng::ClipRef& clip, const char* field) {
-    if (!ASSS) return gameplay::missing(self_name, "ASSS");
-    if (clip.empty()) return gameplay::missing(self_name, field);
-    ASSS->play_one_shot(clip);
+    CharAnim->set_integer(parameter, value);
 }
 
 void CharacterControllerBikeScript::update() {
@@ -52,7 +40,6 @@ void CharacterControllerBikeScript::update() {
         forward = back = left = right = false;
         return;
     }
-    if (!CharAnim) return;
     set_bool("Run", forward);
     set_bool("back", back);
     set_bool("LeftCheck", left);
@@ -60,14 +47,11 @@ void CharacterControllerBikeScript::update() {
     set_bool("Crash", crash);
 }
 
-void CharacterControllerBikeScript::StartEngine() {
-    if (!CharAnim) gameplay::missing(self_name, "CharAnim");
-    set_bool("Start", true);
-}
+void CharacterControllerBikeScript::StartEngine() { set_bool("Start", true); }
 
 void CharacterControllerBikeScript::Startwin() {
     stuntChecker = true;
-    play_once(winClip, "winClip");
+    ASSS->play_one_shot(winClip);
     int k = eng::Random::range(1, 4);
     set_bool("win", true);
     set_int("winindex", k);
@@ -75,7 +59,7 @@ void CharacterControllerBikeScript::Startwin() {
 
 void CharacterControllerBikeScript::Startstunt() {
     stuntChecker = true;
-    play_once(StuntClip, "StuntClip");
+    ASSS->play_one_shot(StuntClip);
     int k = eng::Random::range(1, 3);
     set_int("stuntIndex", k);
     set_bool("stunt", true);
@@ -96,4 +80,4 @@ void CharacterControllerBikeScript::crashed(bool a) {
     crash = a;
 }
 
-void CharacterControllerBikeScript::TrafficCarHitSound() { play_once(bikeHitTraffic, "bikeHitTraffic"); }
+void CharacterControllerBikeScript::TrafficCarHitSound() { ASSS->play_one_shot(bikeHitTraffic); }

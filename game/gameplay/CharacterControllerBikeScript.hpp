@@ -33,5 +33,4 @@ public:
 private:
     void set_bool(const char* parameter, bool value);
     void set_int(const char* parameter, int value);
-    void play_once(const eng::ClipRef& clip, const char* field);
 };

@@ -3,6 +3,8 @@
 // progress record, progress bar and marker jump to this point of the course.
 #include "engine/core/component.hpp"
 #include "engine/core/math.hpp"
+#include "engine/ui/image.hpp"
+#include "game/gameplay/Distance_Covered_Script.hpp"
 
 class Distance_Calculate_Script : public eng::Component {
 public:
@@ -16,4 +18,8 @@ public:
     static constexpr float stripLength = 290;
 
     void on_trigger_enter(eng::Collider& other) override;
+
+private:
+    void advance(eng::Collider& other, float Distance_Covered_Script::*record_field, const eng::Ref<eng::Image>& bar,
+                 const eng::Ref<eng::GameObject>& icon, eng::Vec2 icon_start);
 };

@@ -4,7 +4,6 @@
 #include "game/game_state/stored_keys.hpp"
 #include "game/gameplay/Vexo_Gameplay_Script_Handler.hpp"
 #include "game/gameplay/tags.hpp"
-#include "game/gameplay/wiring.hpp"
 
 ENG_REGISTER(Enemy_Hit_Script) {
     REG_FIELD(enemy_damageRate);
@@ -14,16 +13,15 @@ ENG_REGISTER(Enemy_Hit_Script) {
 
 void Enemy_Hit_Script::on_collision_enter(const eng::Collision& collision) {
     if (!gameplay::tagged(collision, "Player")) return;
-    if (stored::mode() != 0) return;
-    if (!health) return gameplay::missing("Enemy_Hit_Script", "health");
+    if (stored::opponent_race()) return;
     eng::Vec3 scale = health->transform().local_scale();
     // No floor: later rams push the bar below zero and each starts another delay.
     zScele = scale.z - enemy_damageRate;
     health->transform().set_local_scale({scale.x, scale.y, zScele});
-    if (zScele <= 0) start_routine(DelayLevelComplete(this));
+    if (zScele <= 0) start_routine(DelayLevelComplete());
 }
 
-eng::Routine Enemy_Hit_Script::DelayLevelComplete(Enemy_Hit_Script*) {
+eng::Routine Enemy_Hit_Script::DelayLevelComplete() {
     co_await eng::seconds(2);
-    if (auto* gsh = Vexo_Gameplay_Script_Handler::gsh.get()) gsh->level_complete_dailoug();
+    Vexo_Gameplay_Script_Handler::gsh->level_complete_dailoug();
 }

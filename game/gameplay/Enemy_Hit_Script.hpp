@@ -13,5 +13,5 @@ public:
     void on_collision_enter(const eng::Collision& collision) override;
 
 private:
-    static eng::Routine DelayLevelComplete(Enemy_Hit_Script* self);
+    eng::Routine DelayLevelComplete();
 };

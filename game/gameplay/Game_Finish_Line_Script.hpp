@@ -12,6 +12,6 @@ public:
     void on_trigger_enter(eng::Collider& other) override;
 
 private:
-    static eng::Routine LevelCompleteDelay(Game_Finish_Line_Script* self);
-    static eng::Routine LevelFailDelay(Game_Finish_Line_Script* self);
+    eng::Routine LevelCompleteDelay();
+    eng::Routine LevelFailDelay();
 };

@@ -1,6 +1,5 @@
 #include "game/gameplay/Game_Level_fail_Triger.hpp"
 
-#include "engine/core/log.hpp"
 #include "engine/data/registry.hpp"
 #include "game/gameplay/Vexo_Gameplay_Script_Handler.hpp"
 #include "game/gameplay/tags.hpp"
@@ -9,8 +8,5 @@ ENG_REGISTER(Game_Level_fail_Triger) {}
 
 void Game_Level_fail_Triger::on_trigger_enter(eng::Collider& other) {
     if (!gameplay::tagged(other, "Player")) return;
-    if (auto* gsh = Vexo_Gameplay_Script_Handler::gsh.get())
-        gsh->level_fail_dailoug();
-    else
-        eng::Log::warning("Game_Level_fail_Triger: fail zone entered without a gameplay controller");
+    Vexo_Gameplay_Script_Handler::gsh->level_fail_dailoug();
 }

@@ -1,26 +1,17 @@
 #pragma once
 // The offer countdown on a rewarded-continuation dialog: a few blinking seconds
 // to accept the video, then the level fails.
-#include "engine/core/component.hpp"
-#include "engine/core/routine.hpp"
-#include "engine/ui/text.hpp"
+#include "game/gameplay/Countdown.hpp"
 
-class Reward_Timer_Script : public eng::Component {
+class Reward_Timer_Script : public Countdown {
 public:
-    eng::Ref<eng::Text> TimerText;
-    float TimerVal = 5;  // the length of the offer; not reset when shown again
-    bool mm_ss = false;
-    bool Stop = false;
-    float minutes = 0;
-    float seconds = 0;
-
     static constexpr float red_below = 6;
 
-    void start() override;
+    // The editor's value is the length of the offer; it is not reset when shown again.
+    Reward_Timer_Script() : Countdown(red_below, 5) {}
     void on_enable() override;
 
 private:
-    static eng::Routine TimeCounter(Reward_Timer_Script* self);
-    static eng::Routine delayedLevelFail(Reward_Timer_Script* self);
-    static eng::Routine Blink(Reward_Timer_Script* self);
+    eng::Routine delayedLevelFail();
+    eng::Routine Blink();
 };

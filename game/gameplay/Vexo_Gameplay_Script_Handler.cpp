@@ -1,24 +1,18 @@
 #include "game/gameplay/Vexo_Gameplay_Script_Handler.hpp"
 
-#include "engine/core/game_object.hpp"
 #include "engine/core/services.hpp"
-#include "engine/core/time.hpp"
 #include "engine/data/registry.hpp"
 #include "engine/scene/render_settings.hpp"
-#include "game/audio/Vexo_Sound_Manager_Script.hpp"
-#include "game/game_state/stored_keys.hpp"
+#include "game/gameplay/Vexo_Gameplay_Script_Handler_private.hpp"
 #include "game/gameplay/Vexo_Level_View_Model_Handler.hpp"
 #include "game/gameplay/Vexo_Time_Script.hpp"
-#include "game/gameplay/wiring.hpp"
 #include "kits/tween/tween.hpp"
 #include "kits/vehicle/vehicle_controller.hpp"
-
-using Self = Vexo_Gameplay_Script_Handler;
 
 REG_STATIC(Vexo_Gameplay_Script_Handler, gsh);
 
 ENG_REGISTER(Vexo_Gameplay_Script_Handler) {
-    REG_FIELD(Player);
+    REG_OPTIONAL(Player);  // chosen from VehicleNo at start-up
     REG_FIELD(selectedLevel_Prefs);
     REG_FIELD(healthFiller);
     REG_FIELD(player_DistanceFiller);
@@ -37,8 +31,8 @@ ENG_REGISTER(Vexo_Gameplay_Script_Handler) {
     REG_FIELD(isRewardedVideo_hit);
     REG_FIELD(isRewardedVideo_timeover);
     REG_FIELD(level_complete_or_fail_event);
-    REG_FIELD(totalLevels);
-    REG_FIELD(bikeAnimController);
+    REG_OPTIONAL(totalLevels);         // the children of totalLevels_Parent, found at start-up
+    REG_OPTIONAL(bikeAnimController);  // the player's rider, found when the engine starts
     REG_FIELD(showingPrimaryObjectives);
     REG_FIELD(level_complete_test);
     REG_FIELD(level_fail_test);
@@ -153,8 +147,6 @@ ENG_REGISTER(Vexo_Gameplay_Script_Handler) {
 }
 
 namespace {
-constexpr const char* self_name = "Vexo_Gameplay_Script_Handler";
-Vexo_Sound_Manager_Script* sound() { return Vexo_Sound_Manager_Script::get(); }
 eng::VehicleController* controller_of(const eng::Ref<eng::GameObject>& vehicle) {
     return vehicle ? vehicle->get_component<eng::VehicleController>() : nullptr;
 }
@@ -168,7 +160,7 @@ void Self::awake() {
     choose_level();
     loadScreenDisplay();
     choose_vehicle();
-    if (auto* sm = sound()) sm->playMusic_Sound(sm->gpSound_2);
+    sound::music(&sound::Manager::gpSound_2);
     eng::Log::info("Hide Banner and Log Screen Event Call Sent");
     eng::Time::set_time_scale(1);
     isRemoveDamage = stored::remove_damage();
@@ -178,11 +170,9 @@ void Self::awake() {
         case 0: ForestScene(); break;
         case 1: DesertScene(); break;
         case 2: SnowScene(); break;
-        default:
-            eng::Log::warning(std::string(self_name) + ": unknown world " + std::to_string(stored::season()) +
-                              "; scenery left as it is");
+        default: controller::warn("unknown world " + std::to_string(stored::season()) + "; scenery left as it is");
     }
-    if (isRemoveDamage) set_panel(healthFiller, false, "healthFiller");
+    if (isRemoveDamage) healthFiller->game_object().parent()->set_active(false);
 }
 
 void Self::adapt_quality() {
@@ -193,18 +183,16 @@ void Self::adapt_quality() {
 }
 
 void Self::choose_level() {
-    gameplay::set_active(totalLevels_Parent, true, self_name, "totalLevels_Parent");
+    totalLevels_Parent->set_active(true);
     selectedLevel_Prefs = stored::selected_level();
     totalLevels.clear();
-    if (totalLevels_Parent)
-        for (auto& child : totalLevels_Parent->children()) totalLevels.emplace_back(child.get());
-    // The opponent race always runs on one of its two race levels.
-    if (stored::mode() != 0) selectedLevel_Prefs = eng::Random::range(0, 2) == 0 ? 10 : 11;
+    for (auto& child : totalLevels_Parent->children()) totalLevels.emplace_back(child.get());
+    if (stored::opponent_race()) selectedLevel_Prefs = race::race_levels[eng::Random::range(0, 2)];
     const int count = int(totalLevels.size());
     if (selectedLevel_Prefs < 1 || selectedLevel_Prefs >= count) {
         // Child 0 is never a level; level 1 is the one every player can ride.
-        eng::Log::error(std::string(self_name) + ": no level object for level " + std::to_string(selectedLevel_Prefs) +
-                        " (" + std::to_string(count) + " children); " +
+        eng::Log::error("Vexo_Gameplay_Script_Handler: no level object for level " +
+                        std::to_string(selectedLevel_Prefs) + " (" + std::to_string(count) + " children); " +
                         (count > 1 ? "playing level 1" : "the scene has no level to play"));
         selectedLevel_Prefs = 1;
     }
@@ -215,31 +203,20 @@ void Self::choose_vehicle() {
     const int n = int(VehicleNo.size());
     int index = Game_Constant_Script::vehicle_no;
     if (index < 0 || index >= n) {
-        eng::Log::error(std::string(self_name) + ": no vehicle " + std::to_string(index) + " in VehicleNo (" +
+        eng::Log::error("Vexo_Gameplay_Script_Handler: no vehicle " + std::to_string(index) + " in VehicleNo (" +
                         std::to_string(n) + " vehicles); using vehicle 0");
         index = 0;
     }
     Player = index < n ? VehicleNo[index] : eng::Ref<eng::GameObject>();
-    if (!Player) gameplay::missing(self_name, "VehicleNo");
-}
-
-void Self::set_panel(const eng::Ref<eng::Image>& filler, bool active, const char* field) {
-    eng::GameObject* panel = filler ? filler->game_object().parent() : nullptr;
-    if (!panel) return gameplay::missing(self_name, field);
-    panel->set_active(active);
 }
 
 void Self::set_up_mode() {
-    const bool opponent_race = stored::mode() != 0;
-    const int cars = opponent_race ? 3 : 7;
-    set_panel(player_DistanceFiller, opponent_race, "player_DistanceFiller");
-    set_panel(healthFiller, true, "healthFiller");
-    if (tsspawner)
-        tsspawner->set_car_count(cars);
-    else
-        gameplay::missing(self_name, "tsspawner");
+    const bool opponent_race = stored::opponent_race();
+    player_DistanceFiller->game_object().parent()->set_active(opponent_race);
+    healthFiller->game_object().parent()->set_active(true);
+    tsspawner->set_car_count(opponent_race ? race::traffic_opponent_race : race::traffic_time_race);
     if (opponent_race) return;
-    gameplay::set_active(timeBar, true, self_name, "timeBar");
+    timeBar->set_active(true);
     if (Vexo_Time_Script* timer = level_timer())
         timer->TimerVal = float(level_allowance()) * (isDoubleTime ? 2.0f : 1.0f);
 }
@@ -247,21 +224,21 @@ void Self::set_up_mode() {
 int Self::level_allowance() const {
     const int index = selectedLevel_Prefs - 1;
     if (index >= 0 && index < int(timeAllow.size())) return timeAllow[index];
-    eng::Log::error(std::string(self_name) + ": timeAllow has no entry for level " +
+    eng::Log::error("Vexo_Gameplay_Script_Handler: timeAllow has no entry for level " +
                     std::to_string(selectedLevel_Prefs) + "; allowing " + std::to_string(fallback_allowance) + " s");
     return fallback_allowance;
 }
 
 Vexo_Time_Script* Self::level_timer() const {
-    eng::GameObject* first = timeBar ? timeBar->child(0) : nullptr;
+    eng::GameObject* first = timeBar->child(0);
     Vexo_Time_Script* timer = first ? first->get_component<Vexo_Time_Script>() : nullptr;
-    if (!timer) eng::Log::warning(std::string(self_name) + ": no Vexo_Time_Script on the first child of timeBar");
+    if (!timer) controller::warn("no Vexo_Time_Script on the first child of timeBar");
     return timer;
 }
 
 void Self::loadNextLevel(int levelNumber) {
     if (levelNumber < 0 || levelNumber >= int(totalLevels.size()) || !totalLevels[levelNumber]) {
-        eng::Log::warning(std::string(self_name) + ": no level object " + std::to_string(levelNumber));
+        controller::warn("no level object " + std::to_string(levelNumber));
         return;
     }
     totalLevels[levelNumber]->set_active(true);
@@ -280,12 +257,8 @@ Vexo_Level_View_Model_Handler* Self::returnCurrentLevelViewModel() {
 void Self::switch_scenery(int world, const std::string& skybox, const eng::Ref<eng::Light>& light, eng::Color fog) {
     Game_Constant_Script::area = world;
     eng::RenderSettings::set_skybox(skybox);
-    if (light) {
-        light->game_object().set_active(true);
-        eng::RenderSettings::set_sun(light);
-    } else {
-        gameplay::missing(self_name, "the world's light");
-    }
+    light->game_object().set_active(true);
+    eng::RenderSettings::set_sun(light);
     eng::RenderSettings::set_fog_color(fog);
 }
 
@@ -295,58 +268,69 @@ void Self::SnowScene() { switch_scenery(2, snowSkybox, snowlight, fogcolor_snow)
 
 // ---- loading screen, countdown, engine start ----
 
-void Self::loadScreenDisplay() { start_routine(loadScreenDisplay_steps(this)); }
-void Self::counting() { start_routine(counting_steps(this)); }
+void Self::loadScreenDisplay() { start_routine(loadScreenDisplay_steps()); }
+void Self::counting() { start_routine(counting_steps()); }
 
-eng::Routine Self::loadScreenDisplay_steps(Self* self) {
-    gameplay::set_active(self->loadingScreenObject, true, self_name, "loadingScreenObject");
+eng::Routine Self::loadScreenDisplay_steps() {
+    loadingScreenObject->set_active(true);
     co_await eng::seconds(0.1);
-    gameplay::set_active(self->loadingScreenObject, false, self_name, "loadingScreenObject");
-    Vexo_Level_View_Model_Handler* vm = self->returnCurrentLevelViewModel();
+    loadingScreenObject->set_active(false);
+    Vexo_Level_View_Model_Handler* vm = returnCurrentLevelViewModel();
     if (vm && vm->containsCutScene)
-        self->start_routine(Vexo_Level_View_Model_Handler::cutSceneInitilized_steps(self));
+        start_routine(cutSceneInitilized_steps());
     else
-        self->counting();
+        counting();
 }
 
-eng::Routine Self::counting_steps(Self* self) {
-    if (auto* sm = sound()) sm->CountDownEffect();
-    eng::Image* fade = self->screenFadeInOut ? self->screenFadeInOut->get_component<eng::Image>() : nullptr;
-    if (fade)
-        eng::Tween::fade(*fade, 0, 1);
+eng::Routine Self::cutSceneInitilized_steps() {
+    co_await eng::seconds(4);
+    initializeObjective_Text();
+}
+
+void Self::fade_screen(float alpha, float seconds) {
+    if (auto* image = screenFadeInOut->get_component<eng::Image>())
+        eng::Tween::fade(*image, alpha, seconds);
     else
-        gameplay::missing(self_name, "screenFadeInOut (an Image)");
+        controller::warn("screenFadeInOut has no Image to fade");
+}
+
+void Self::show_countdown_digit(int digit, bool shown) {
+    if (eng::GameObject* d = countDown->child(digit)) d->set_active(shown);
+}
+
+eng::Routine Self::counting_steps() {
+    sound::call(&sound::Manager::CountDownEffect);
+    fade_screen(0, 1);
     co_await eng::seconds(1);
-    gameplay::set_active(self->screenFadeInOut, false, self_name, "screenFadeInOut");
-    gameplay::set_active(self->countDown, true, self_name, "countDown");
-    eng::GameObject* digits = self->countDown.get();
+    screenFadeInOut->set_active(false);
+    countDown->set_active(true);
     for (int i = 0; i < 3; ++i) {
-        if (i > 0 && digits && digits->child(i - 1)) digits->child(i - 1)->set_active(false);
-        if (digits && digits->child(i)) digits->child(i)->set_active(true);
+        if (i > 0) show_countdown_digit(i - 1, false);
+        show_countdown_digit(i, true);
         co_await eng::seconds(1);
-        digits = self->countDown.get();
     }
-    if (digits && digits->child(2)) digits->child(2)->set_active(false);
-    gameplay::set_active(self->countDown, false, self_name, "countDown");
-    self->StartEngine();
+    show_countdown_digit(2, false);
+    countDown->set_active(false);
+    StartEngine();
 }
 
 void Self::StartEngine() {
     if (auto* vc = controller_of(Player))
         vc->set_can_drive(true);
     else
-        eng::Log::warning(std::string(self_name) + ": StartEngine without a player VehicleController");
+        controller::warn("StartEngine without a player VehicleController");
     bikeAnimController = Player ? Player->get_component_in_children<CharacterControllerBikeScript>(true) : nullptr;
     if (bikeAnimController)
         bikeAnimController->StartEngine();
     else
-        eng::Log::warning(std::string(self_name) + ": the player vehicle has no CharacterControllerBikeScript");
-    if (auto* sm = sound()) sm->RaceStartSoundEffect();
-    gameplay::set_active(engineButton, false, self_name, "engineButton");
+        controller::warn("the player vehicle has no CharacterControllerBikeScript");
+    sound::call(&sound::Manager::RaceStartSoundEffect);
+    engineButton->set_active(false);
     RccControlsActive();
+    // A level may have no opponent.
     Vexo_Level_View_Model_Handler* vm = returnCurrentLevelViewModel();
     if (auto* vc = vm ? controller_of(vm->opponentPlayer) : nullptr)
         vc->set_can_drive(true);
     else
-        eng::Log::warning(std::string(self_name) + ": StartEngine finds no opponent VehicleController");
+        controller::warn("StartEngine finds no opponent VehicleController");
 }

@@ -165,30 +165,35 @@ public:
     Vexo_Time_Script* level_timer() const;
     // The time allowance of the level being played, from `timeAllow` (undoubled).
     int level_allowance() const;
+    // Stops the player vehicle being moved by physics.
+    void make_player_kinematic();
+    // The cut-scene wait a level starts on the controller: 4 s, then the level's objective.
+    eng::Routine cutSceneInitilized_steps();
     // Used when the table has no entry for the level.
     static constexpr int fallback_allowance = 120;
     static constexpr int low_memory_mb = 6100;
     static constexpr float near_frozen_time_scale = 0.00001f;
 
 private:
-    static eng::Routine loadScreenDisplay_steps(Vexo_Gameplay_Script_Handler* self);
-    static eng::Routine counting_steps(Vexo_Gameplay_Script_Handler* self);
-    static eng::Routine disable_buttons_steps(Vexo_Gameplay_Script_Handler* self, float disable_time);
-    static eng::Routine xp_count_steps(Vexo_Gameplay_Script_Handler* self);
-    static eng::Routine delayed_time_scaler_steps(Vexo_Gameplay_Script_Handler* self);
-    static eng::Routine pause_steps(Vexo_Gameplay_Script_Handler* self);
-    static eng::Routine speed_crash_steps(Vexo_Gameplay_Script_Handler* self);
+    eng::Routine loadScreenDisplay_steps();
+    eng::Routine counting_steps();
+    eng::Routine disable_buttons_steps(float disable_time);
+    eng::Routine xp_count_steps();
+    eng::Routine delayed_time_scaler_steps();
+    eng::Routine pause_steps();
+    eng::Routine speed_crash_steps();
     eng::RoutineId pending_freeze_ = 0;  // the pause's delayed freeze, cancelled by resume
-    void leave_scene();
 
     void adapt_quality();
     void choose_level();
     void choose_vehicle();
     void set_up_mode();
     void switch_scenery(int area, const std::string& skybox, const eng::Ref<eng::Light>& light, eng::Color fog);
-    void set_panel(const eng::Ref<eng::Image>& filler, bool active, const char* field);
+    void show_countdown_digit(int digit, bool shown);
+    void fade_screen(float alpha, float seconds);
     eng::DrivingControls* driving_controls() const;
     void select_scheme(int scheme, bool show_steering, bool show_tilt);
     CharacterControllerBikeScript* rider(const char* action) const;
-    void make_player_kinematic();
+    void release_player();
+    void open_result_screen();
 };

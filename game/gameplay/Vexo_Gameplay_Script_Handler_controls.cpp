@@ -1,21 +1,9 @@
 // The gameplay controller's driving controls, objective dialog and per-frame checks.
-#include "engine/core/game_object.hpp"
 #include "engine/core/input.hpp"
-#include "game/audio/Vexo_Sound_Manager_Script.hpp"
-#include "game/gameplay/Vexo_Gameplay_Script_Handler.hpp"
+#include "game/gameplay/Vexo_Gameplay_Script_Handler_private.hpp"
 #include "game/gameplay/Vexo_Level_View_Model_Handler.hpp"
-#include "game/gameplay/wiring.hpp"
 #include "kits/vehicle/driving_controls.hpp"
 #include "kits/vehicle/vehicle_controller.hpp"
-
-using Self = Vexo_Gameplay_Script_Handler;
-
-namespace {
-constexpr const char* self_name = "Vexo_Gameplay_Script_Handler";
-void click() {
-    if (auto* sm = Vexo_Sound_Manager_Script::get()) sm->buttonClickSound();
-}
-}  // namespace
 
 void Self::late_update() {
     if (eng::Input::back_key_down()) pause_game_play();
@@ -31,21 +19,21 @@ void Self::late_update() {
 
 // ---- driving controls ----
 
-void Self::RccControlsActive() { gameplay::set_active(rccControls, true, self_name, "rccControls"); }
-void Self::RccControlsDeActive() { gameplay::set_active(rccControls, false, self_name, "rccControls"); }
+void Self::RccControlsActive() { rccControls->set_active(true); }
+void Self::RccControlsDeActive() { rccControls->set_active(false); }
 
 eng::DrivingControls* Self::driving_controls() const {
-    auto* dc = RccCanvas ? RccCanvas->get_component<eng::DrivingControls>() : nullptr;
-    if (!dc) eng::Log::warning(std::string(self_name) + ": no DrivingControls on RccCanvas");
+    auto* dc = RccCanvas->get_component<eng::DrivingControls>();
+    if (!dc) controller::warn("no DrivingControls on RccCanvas");
     return dc;
 }
 
 void Self::select_scheme(int scheme, bool show_steering, bool show_tilt) {
-    click();
+    sound::click();
     if (auto* dc = driving_controls()) dc->set_control_scheme(scheme);
-    gameplay::set_active(arrowButton, false, self_name, "arrowButton");
-    gameplay::set_active(steeringButton, show_steering, self_name, "steeringButton");
-    gameplay::set_active(tiltButton, show_tilt, self_name, "tiltButton");
+    arrowButton->set_active(false);
+    steeringButton->set_active(show_steering);
+    tiltButton->set_active(show_tilt);
 }
 
 // The steering selector goes back to the on-screen buttons, not the wheel: the
@@ -55,22 +43,23 @@ void Self::TiltControlsActive() { select_scheme(1, true, false); }
 void Self::SteeringControlsActive() { select_scheme(0, false, true); }
 
 void Self::ChangeCameraButton() {
-    click();
+    sound::click();
     if (auto* dc = driving_controls()) dc->switch_camera();
 }
 
 void Self::ResetCarButton() {
-    click();
+    sound::click();
     auto* vc = Player ? Player->get_component<eng::VehicleController>() : nullptr;
     if (vc)
         vc->reset_vehicle();
     else
-        eng::Log::warning(std::string(self_name) + ": ResetCarButton without a player VehicleController");
+        controller::warn("ResetCarButton without a player VehicleController");
 }
 
 CharacterControllerBikeScript* Self::rider(const char* action) const {
     // Before the engine starts there is no rider to act on.
-    if (!bikeAnimController) eng::Log::info(std::string(self_name) + ": " + action + " before the engine started");
+    if (!bikeAnimController)
+        eng::Log::info(std::string("Vexo_Gameplay_Script_Handler: ") + action + " before the engine started");
     return bikeAnimController.get();
 }
 
@@ -88,58 +77,52 @@ void Self::TurnBack(bool a) {
 }
 
 void Self::hide_all_game_play_buttons() {
-    gameplay::set_active(gp_1, false, self_name, "gp_1");
-    gameplay::set_active(gp_2, false, self_name, "gp_2");
-    gameplay::set_active(gp_3, false, self_name, "gp_3");
+    gp_1->set_active(false);
+    gp_2->set_active(false);
+    gp_3->set_active(false);
 }
 
 void Self::show_all_game_play_buttons() {
-    gameplay::set_active(gp_1, true, self_name, "gp_1");
-    gameplay::set_active(gp_2, true, self_name, "gp_2");
-    gameplay::set_active(gp_3, true, self_name, "gp_3");
+    gp_1->set_active(true);
+    gp_2->set_active(true);
+    gp_3->set_active(true);
 }
 
 // ---- objective dialog ----
 
 void Self::initializeObjective_Text() {
     Vexo_Level_View_Model_Handler* vm = returnCurrentLevelViewModel();
-    if (!vm) eng::Log::warning(std::string(self_name) + ": no level view model for the objective");
-    if (objectives)
-        objectives->set_text(vm ? vm->objectiveText : std::string());
-    else
-        gameplay::missing(self_name, "objectives");
-    gameplay::set_active(objective_dailoug, true, self_name, "objective_dailoug");
+    if (!vm) controller::warn("no level view model for the objective");
+    objectives->set_text(vm ? vm->objectiveText : std::string());
+    objective_dailoug->set_active(true);
     showingPrimaryObjectives = true;
 }
 
 void Self::initializeObjective_Text(int temp) {
     Vexo_Level_View_Model_Handler* vm = returnCurrentLevelViewModel();
-    if (!vm || temp < 0 || temp >= int(vm->secObjective.size())) {
-        eng::Log::warning(std::string(self_name) + ": the level has no secondary objective " + std::to_string(temp));
-    } else if (objectives) {
+    if (!vm || temp < 0 || temp >= int(vm->secObjective.size()))
+        controller::warn("the level has no secondary objective " + std::to_string(temp));
+    else
         objectives->set_text(vm->secObjective[temp]);
-    } else {
-        gameplay::missing(self_name, "objectives");
-    }
-    gameplay::set_active(objective_dailoug, true, self_name, "objective_dailoug");
+    objective_dailoug->set_active(true);
 }
 
 void Self::showPrimaryObjectives() { initializeObjective_Text(); }
 void Self::showSecondaryObjectives(int temp) { initializeObjective_Text(temp); }
 
 void Self::Ok_dailoug_pressed() {
-    click();
-    gameplay::set_active(objective_dailoug, false, self_name, "objective_dailoug");
+    sound::click();
+    objective_dailoug->set_active(false);
     // Never cleared: once the primary objective was shown, every OK hides the buttons again.
     if (showingPrimaryObjectives) disable_game_play_buttons_on_start(2);
 }
 
 void Self::disable_game_play_buttons_on_start(float disable_time) {
-    start_routine(disable_buttons_steps(this, disable_time));
+    start_routine(disable_buttons_steps(disable_time));
 }
 
-eng::Routine Self::disable_buttons_steps(Self* self, float disable_time) {
-    self->hide_all_game_play_buttons();
+eng::Routine Self::disable_buttons_steps(float disable_time) {
+    hide_all_game_play_buttons();
     co_await eng::seconds(disable_time);
-    self->show_all_game_play_buttons();
+    show_all_game_play_buttons();
 }

@@ -1,30 +1,20 @@
 // The gameplay controller's results: completion, failure, stars and XP.
-#include "engine/core/game_object.hpp"
 #include "engine/core/services.hpp"
-#include "engine/core/time.hpp"
-#include "engine/data/prefs.hpp"
 #include "engine/physics/rigidbody.hpp"
-#include "game/audio/Vexo_Sound_Manager_Script.hpp"
-#include "game/game_state/stored_keys.hpp"
-#include "game/gameplay/Vexo_Gameplay_Script_Handler.hpp"
+#include "game/gameplay/Vexo_Gameplay_Script_Handler_private.hpp"
 #include "game/gameplay/Vexo_Time_Script.hpp"
-#include "game/gameplay/wiring.hpp"
-
-using Self = Vexo_Gameplay_Script_Handler;
 
 namespace {
-constexpr const char* self_name = "Vexo_Gameplay_Script_Handler";
-constexpr int xp_steps = 11;
-
-Vexo_Sound_Manager_Script* sound() { return Vexo_Sound_Manager_Script::get(); }
-
-void play_result(eng::ClipRef Vexo_Sound_Manager_Script::*clip) {
-    if (auto* sm = sound()) {
-        sm->gp_Sound_Stop();
-        sm->levelFail_Or_CompleteSound(sm->*clip);
-    }
+void play_result(eng::ClipRef sound::Manager::*clip) {
+    sound::call(&sound::Manager::gp_Sound_Stop);
+    sound::jingle(clip);
 }
 }  // namespace
+
+void Self::open_result_screen() {
+    level_complete_canvas->set_active(true);
+    primary_Canvas->set_active(false);
+}
 
 void Self::level_complete_dailoug() {
     if (level_complete_or_fail_event) return;
@@ -32,37 +22,32 @@ void Self::level_complete_dailoug() {
     const int level = stored::selected_level();
     eng::Log::info("Level complete: Selected Level = " + std::to_string(level));
     level_complete_or_fail_event = true;
-    play_result(&Vexo_Sound_Manager_Script::levelComplete);
+    play_result(&sound::Manager::levelComplete);
     const int unlocked = stored::levels_unlocked();
-    if (level == unlocked) eng::Prefs::set_int(Game_Constant_Script::unlockLevelsPref, unlocked + 1);
+    if (level == unlocked) stored::set_levels_unlocked(unlocked + 1);
     eng::Handheld::vibrate();
     hide_all_game_play_buttons();
-    if (level % 3 != 0 || eng::Prefs::get_int("RatedByUser", 0) != 0) {
+    if (level % race::rate_prompt_period != 0 || stored::rated_by_user()) {
         delayedTimeScaler_CompleteFail();
-        gameplay::set_active(level_complete_canvas, true, self_name, "level_complete_canvas");
-        gameplay::set_active(primary_Canvas, false, self_name, "primary_Canvas");
-        gameplay::set_active(watchVideo_reward_doublexp, true, self_name, "watchVideo_reward_doublexp");
+        open_result_screen();
+        watchVideo_reward_doublexp->set_active(true);
         XpCalculate();
     } else {
-        // Every third level asks for a rating first; this level's XP is not awarded then.
-        gameplay::set_active(rate_us_dialoug, true, self_name, "rate_us_dialoug");
+        // The rate prompt comes first; this level's XP is not awarded then.
+        rate_us_dialoug->set_active(true);
     }
 }
 
 void Self::level_complete_dailoug_Multiple() {
     if (level_complete_or_fail_event) return;
     level_complete_or_fail_event = true;
-    play_result(&Vexo_Sound_Manager_Script::levelComplete);
+    play_result(&sound::Manager::levelComplete);
     eng::Handheld::vibrate();
     hide_all_game_play_buttons();
-    gameplay::set_active(watchVideo_reward_doublexp, false, self_name, "watchVideo_reward_doublexp");
+    watchVideo_reward_doublexp->set_active(false);
     delayedTimeScaler_CompleteFail();
-    if (rank_first)
-        gameplay::set_active(rank_first_image, true, self_name, "rank_first_image");
-    else
-        gameplay::set_active(rank_second_image, true, self_name, "rank_second_image");
-    gameplay::set_active(level_complete_canvas, true, self_name, "level_complete_canvas");
-    gameplay::set_active(primary_Canvas, false, self_name, "primary_Canvas");
+    (rank_first ? rank_first_image : rank_second_image)->set_active(true);
+    open_result_screen();
     StarsCalculation();
     XpCalculate();
 }
@@ -72,7 +57,7 @@ void Self::make_player_kinematic() {
     if (body)
         body->set_kinematic(true);
     else
-        eng::Log::warning(std::string(self_name) + ": no Rigidbody on the player vehicle");
+        controller::warn("no Rigidbody on the player vehicle");
 }
 
 void Self::level_fail_dailoug() {
@@ -80,22 +65,18 @@ void Self::level_fail_dailoug() {
     make_player_kinematic();
     if (level_complete_or_fail_event) return;
     level_complete_or_fail_event = true;
-    play_result(&Vexo_Sound_Manager_Script::levelFail);
+    play_result(&sound::Manager::levelFail);
     hide_all_game_play_buttons();
     eng::Handheld::vibrate();
-    gameplay::set_active(level_fail, true, self_name, "level_fail");
-    if (timeoverToFail)
-        gameplay::set_active(timeoverReason, true, self_name, "timeoverReason");
-    else if (secondposToFail)
-        gameplay::set_active(secondReason, true, self_name, "secondReason");
-    else
-        gameplay::set_active(hitReason, true, self_name, "hitReason");
-    if (sound()) delayedTimeScaler_CompleteFail();
+    level_fail->set_active(true);
+    (timeoverToFail ? timeoverReason : secondposToFail ? secondReason : hitReason)->set_active(true);
+    // Skipped with the sound steps when there is no sound manager.
+    if (sound::manager()) delayedTimeScaler_CompleteFail();
 }
 
 void Self::StarsCalculation() {
     int count = 0;
-    if (stored::mode() != 0) {
+    if (stored::opponent_race()) {
         count = rank_first ? 3 : 2;
     } else {
         // The time star wants a quarter of the table's allowance left, even with doubled time.
@@ -104,10 +85,7 @@ void Self::StarsCalculation() {
         const float left = timer ? timer->TimerVal : 0.0f;
         count = 1 + (left >= float(quarter) ? 1 : 0) + (hit_hurdle ? 0 : 1);
     }
-    if (stars)
-        stars->ea = count;
-    else
-        gameplay::missing(self_name, "stars");
+    stars->ea = count;
 }
 
 void Self::XpCalculate() {
@@ -115,31 +93,28 @@ void Self::XpCalculate() {
     XpCalculateAnim();
 }
 
-void Self::XpCalculateAnim() { start_routine(xp_count_steps(this)); }
+void Self::XpCalculateAnim() { start_routine(xp_count_steps()); }
 
 // Counted in frames, so it runs at full speed under the near-frozen result screen.
-eng::Routine Self::xp_count_steps(Self* self) {
-    const int step = (stored::mode() == 0 || self->rank_first) ? 200 : -100;
+eng::Routine Self::xp_count_steps() {
+    const int step = (!stored::opponent_race() || rank_first) ? race::xp_step_won : race::xp_step_lost;
     co_await eng::next_frame();
-    for (int i = 0; i < xp_steps; ++i) {
-        if (auto* sm = sound()) sm->cashAddupSound();
-        self->xp += step;
-        if (self->Xptext)
-            self->Xptext->set_text("   " + std::to_string(self->xp));
-        else
-            gameplay::missing(self_name, "Xptext");
-        eng::Prefs::set_int("XP", self->xp);
+    for (int i = 0; i < race::xp_steps; ++i) {
+        sound::call(&sound::Manager::cashAddupSound);
+        xp += step;
+        Xptext->set_text("   " + std::to_string(xp));
+        stored::set_xp(xp);
         co_await eng::next_frame();
     }
 }
 
-void Self::delayedTimeScaler_CompleteFail() { start_routine(delayed_time_scaler_steps(this)); }
+void Self::delayedTimeScaler_CompleteFail() { start_routine(delayed_time_scaler_steps()); }
 
-eng::Routine Self::delayed_time_scaler_steps(Self* self) {
+eng::Routine Self::delayed_time_scaler_steps() {
     co_await eng::seconds(4);
     // Not 0: frame-counted steps and real-time waits keep the dialog alive.
     eng::Time::set_time_scale(near_frozen_time_scale);
-    self->showAds();
+    showAds();
 }
 
 void Self::showAds() {
@@ -149,14 +124,14 @@ void Self::showAds() {
 }
 
 void Self::winanimationCall() {
-    if (!bikeAnimController) return eng::Log::warning(std::string(self_name) + ": winanimationCall without a rider");
+    if (!bikeAnimController) return controller::warn("winanimationCall without a rider");
     bikeAnimController->Startwin();
     bikeAnimController->forward = bikeAnimController->back = false;
     bikeAnimController->right = bikeAnimController->left = false;
 }
 
 void Self::StuntanimationCall() {
-    if (!bikeAnimController) return eng::Log::warning(std::string(self_name) + ": StuntanimationCall without a rider");
+    if (!bikeAnimController) return controller::warn("StuntanimationCall without a rider");
     bikeAnimController->Startstunt();
     bikeAnimController->forward = bikeAnimController->back = false;
     bikeAnimController->right = bikeAnimController->left = false;

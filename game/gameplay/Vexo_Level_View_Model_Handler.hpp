@@ -6,9 +6,6 @@
 #include <vector>
 
 #include "engine/core/component.hpp"
-#include "engine/core/routine.hpp"
-
-class Vexo_Gameplay_Script_Handler;
 
 class Vexo_Level_View_Model_Handler : public eng::Component {
 public:
@@ -36,8 +33,6 @@ public:
     void BusActive();
     // Starts the cut-scene wait on the gameplay controller.
     void cutSceneInitilized();
-    // The cut-scene wait itself: 4 s, then the level's objective.
-    static eng::Routine cutSceneInitilized_steps(Vexo_Gameplay_Script_Handler* controller);
 
     void awake() override;
     void start() override;

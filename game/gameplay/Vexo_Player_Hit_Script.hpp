@@ -16,6 +16,6 @@ public:
     void on_collision_enter(const eng::Collision& collision) override;
 
 private:
-    static eng::Routine VehicleDestroyedEffect(Vexo_Player_Hit_Script* self);
-    static eng::Routine WatchVideoActive(Vexo_Player_Hit_Script* self);
+    eng::Routine VehicleDestroyedEffect();
+    eng::Routine WatchVideoActive();
 };

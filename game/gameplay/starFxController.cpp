@@ -21,8 +21,7 @@ constexpr int shown_stars = 3;
 }
 
 void starFxController::on_enable() {
-    for (int i = 0; i < shown_stars && i < int(starFX.size()); ++i)
-        if (starFX[i]) starFX[i]->set_active(false);
+    for (int i = 0; i < shown_stars && i < int(starFX.size()); ++i) starFX[i]->set_active(false);
     currentEa = 0;
     isEnd = false;
     currentDelay = delay;
@@ -38,7 +37,7 @@ void starFxController::update() {
         currentEa = 0;
         return;
     }
-    if (currentEa < 0 || currentEa >= shown_stars || currentEa >= int(starFX.size()) || !starFX[currentEa]) {
+    if (currentEa < 0 || currentEa >= shown_stars || currentEa >= int(starFX.size())) {
         // More stars asked for than the dialog has: stop at what there is.
         eng::Log::warning("starFxController: no star object " + std::to_string(currentEa) + " for " +
                           std::to_string(ea) + " stars");

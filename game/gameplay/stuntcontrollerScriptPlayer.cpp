@@ -6,7 +6,6 @@
 #include "engine/core/game_object.hpp"
 #include "engine/data/registry.hpp"
 #include "engine/physics/collider.hpp"
-#include "game/gameplay/wiring.hpp"
 
 ENG_REGISTER(stuntcontrollerScriptPlayer) {
     REG_FIELD(CCBS);
@@ -16,17 +15,12 @@ ENG_REGISTER(stuntcontrollerScriptPlayer) {
 }
 
 namespace {
-constexpr const char* self_name = "stuntcontrollerScriptPlayer";
 // The traffic models' body objects, as the traffic kit names them.
 constexpr std::array<std::string_view, 5> traffic_bodies{"TRAFFIC_002 Body", "TRAFFIC_001 Body", "TRAFFIC_003 Body",
                                                          "Transport_Truck_01", "AMBULANCE Body"};
 }  // namespace
 
-void stuntcontrollerScriptPlayer::play_close_call() {
-    if (!ASSS) return gameplay::missing(self_name, "ASSS");
-    if (closeCall.empty()) return gameplay::missing(self_name, "closeCall");
-    ASSS->play_one_shot(closeCall);
-}
+void stuntcontrollerScriptPlayer::play_close_call() { ASSS->play_one_shot(closeCall); }
 
 void stuntcontrollerScriptPlayer::on_trigger_enter(eng::Collider& other) {
     const eng::GameObject& o = other.game_object();
@@ -39,7 +33,4 @@ void stuntcontrollerScriptPlayer::on_trigger_enter(eng::Collider& other) {
     if (o.compare_tag("hurdle")) play_close_call();
 }
 
-void stuntcontrollerScriptPlayer::StuntEnd() {
-    if (!CCBS) return gameplay::missing(self_name, "CCBS");
-    CCBS->Stopstunt();
-}
+void stuntcontrollerScriptPlayer::StuntEnd() { CCBS->Stopstunt(); }

@@ -29,8 +29,7 @@ inline std::string_view tag_of(const eng::Collision& c) {
 
 // Slow motion stretches the physics step with the time scale.
 void slow_motion(float scale);
-// Back to normal speed and the standard 0.02 s physics step.
+// Back to normal speed and the standard physics step.
 void normal_speed();
-void set_kinematic(eng::GameObject* vehicle, const char* owner);
 
 }  // namespace gameplay

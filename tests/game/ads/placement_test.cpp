@@ -4,10 +4,8 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/runtime.hpp"
 #include "game/ads/AdsActivatorDeActovatorScript.hpp"
-#include "game/ads/BannerEnableAndDisableScript.hpp"
-#include "game/ads/ExtraBigBannerLeftEnableAndDisableScript.hpp"
+#include "game/ads/BannerPlacement.hpp"
 #include "game/ads/InterstitailEnableAndDisableScript.hpp"
-#include "game/ads/extraBigBannerWithIDLeftEnableDisable.hpp"
 #include "kits/ads/ads_client.hpp"
 
 namespace {
@@ -22,7 +20,7 @@ TEST(AdPlacement, AClearedFlagHidesTheBannerWhileItsScreenIsOpenAndShowAllOverri
     eng::Runtime rt;
     eng::GameObject* dialog = eng::GameObject::create("Dialog");
     dialog->set_active(false);
-    dialog->add_component<ExtraBigBannerLeftEnableAndDisableScript>()->ShowExtraBigBanner = false;
+    dialog->add_component<ExtraBigBannerLeftEnableAndDisableScript>()->show_while_open = false;
     dialog->set_active(true);
     EXPECT_EQ(ops(), std::vector<std::string>{"hideExtraBigBannerAdLeft ExtraBigbannerLeftAdUnitId"});
     eng::AdsClient::get().clear_calls();

@@ -7,7 +7,7 @@
 #include "game/gameplay/Reward_Timer_Script.hpp"
 #include "kits/ads/ads_client.hpp"
 #include "kits/vehicle/vehicle_controller.hpp"
-#include "tests/game/gameplay/part2_helpers.hpp"
+#include "tests/game/gameplay/race_fixture.hpp"
 
 using test::must;
 using test::RaceTest;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/time.hpp"
-#include "tests/game/gameplay/part2_helpers.hpp"
+#include "tests/game/gameplay/race_fixture.hpp"
 
 using test::must;
 using test::RaceTest;

@@ -2,7 +2,7 @@
 #include "engine/core/time.hpp"
 #include "game/gameplay/Vexo_Player_Hit_Script.hpp"
 #include "kits/vehicle/vehicle_controller.hpp"
-#include "tests/game/gameplay/part2_helpers.hpp"
+#include "tests/game/gameplay/race_fixture.hpp"
 
 using test::must;
 using test::RaceTest;

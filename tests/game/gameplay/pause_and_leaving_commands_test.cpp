@@ -3,7 +3,7 @@
 #include "engine/core/time.hpp"
 #include "game/ads/GameplayRewardedVideo.hpp"
 #include "kits/ads/ads_client.hpp"
-#include "tests/game/gameplay/part2_helpers.hpp"
+#include "tests/game/gameplay/race_fixture.hpp"
 
 using test::must;
 using test::RaceTest;

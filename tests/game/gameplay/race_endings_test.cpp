@@ -4,7 +4,7 @@
 #include "engine/core/time.hpp"
 #include "game/gameplay/Enemy_Hit_Script.hpp"
 #include "kits/vehicle/vehicle_camera.hpp"
-#include "tests/game/gameplay/part2_helpers.hpp"
+#include "tests/game/gameplay/race_fixture.hpp"
 
 using test::must;
 using test::RaceTest;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "game/gameplay/Reward_Timer_Script.hpp"
-#include "tests/game/gameplay/part2_helpers.hpp"
+#include "tests/game/gameplay/race_fixture.hpp"
 
 using test::must;
 using test::RaceTest;
