@@ -8,6 +8,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/render/mesh.hpp"
+#include "engine/render/sprites_pictures.hpp"
 
 namespace eng {
 
@@ -326,7 +327,7 @@ void draw_sprite(Batch2D& b, std::string_view name, Vec2 lo, Vec2 hi, Color c, F
         (*icon)(Pen{b, o, side, c, fill});
         return;
     }
-    if (draw_stretched(b, name, lo, hi, c, fill)) return;
+    if (draw_stretched(b, name, lo, hi, c, fill) || draw_picture(b, name, lo, hi, c, fill)) return;
     static std::mutex m;
     static std::set<std::string, std::less<>> told;
     {
@@ -339,6 +340,8 @@ void draw_sprite(Batch2D& b, std::string_view name, Vec2 lo, Vec2 hi, Color c, F
 
 bool is_sprite_name(std::string_view name) {
     if (find_icon(name)) return true;
+    for (auto& p : picture_names())
+        if (p == name) return true;
     static const char* stretched[] = {"",     "rect", "white", "square", "rounded", "panel", "button",
                                       "pill", "bar",  "frame", "circle", "ring",    "shadow"};
     return std::find(std::begin(stretched), std::end(stretched), name) != std::end(stretched);
@@ -348,6 +351,7 @@ std::vector<std::string> sprite_names() {
     std::vector<std::string> out = {"rect", "white", "square", "rounded", "panel", "button",
                                     "pill", "bar",   "frame",  "circle",  "ring",  "shadow"};
     for (auto& [n, f] : icons()) out.push_back(n);
+    for (auto& p : picture_names()) out.push_back(p);
     return out;
 }
 

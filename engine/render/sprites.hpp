@@ -8,6 +8,7 @@
 //     "arrow_down", "settings", "sound_on", "sound_off", "music", "close", "check",
 //     "trophy", "coin", "heart", "clock", "video", "camera", "wheel", "pedal",
 //     "badge", "flag", "info", "more", "mail", "marker", "crown", "tilt", "bike"
+//   pictures, stretched:     see sprites_pictures.hpp
 // An unknown name draws a rounded rectangle and is logged once.
 #include <string>
 #include <string_view>
