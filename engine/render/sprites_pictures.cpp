@@ -72,16 +72,19 @@ void pine(const Canvas2& p, float x, float base, float h, Color leaves, Color sn
     }
 }
 
-// A low rounded hill standing on the horizon, inside the picture.
-void hill(const Canvas2& p, float x0, float x1, float height, Color col) {
-    p.round(x0, horizon - height, x1, horizon + 0.05f, height * 0.9f, col);
+// A round hill rising `height` above the horizon; its circle stays inside the
+// picture (the ground drawn after covers its lower part).
+void hill(const Canvas2& p, float x, float height, Color col) {
+    constexpr float r = 0.26f;
+    p.disc(x, horizon + r - height, r, col);
 }
 
 void forest(const Canvas2& p) {
     p.gradient(0, horizon, {0.33f, 0.62f, 0.95f, 1}, {0.84f, 0.93f, 1, 1});
     p.disc(0.8f, 0.18f, 0.1f, {1, 0.96f, 0.8f, 1});
-    hill(p, 0, 0.5f, 0.16f, {0.3f, 0.6f, 0.32f, 1});
-    hill(p, 0.42f, 1, 0.2f, {0.26f, 0.55f, 0.28f, 1});
+    hill(p, 0.24f, 0.12f, {0.3f, 0.6f, 0.32f, 1});
+    hill(p, 0.76f, 0.14f, {0.26f, 0.55f, 0.28f, 1});
+    hill(p, 0.5f, 0.07f, {0.34f, 0.64f, 0.34f, 1});
     p.rect(0, horizon, 1, 1, {0.3f, 0.62f, 0.25f, 1});
     road(p, {0.32f, 0.33f, 0.36f, 1}, {0.95f, 0.9f, 0.6f, 1});
     const float xs[] = {0.1f, 0.2f, 0.3f, 0.7f, 0.8f, 0.9f};
@@ -96,7 +99,7 @@ void desert(const Canvas2& p) {
     p.disc(0.22f, 0.2f, 0.1f, {1, 0.97f, 0.8f, 1});
     p.peak(0.68f, 0.3f, 0.5f, horizon - 0.3f, {0.78f, 0.45f, 0.3f, 1});
     p.peak(0.85f, 0.38f, 0.28f, horizon - 0.38f, {0.7f, 0.4f, 0.27f, 1});
-    hill(p, 0, 0.45f, 0.08f, {0.93f, 0.74f, 0.45f, 1});
+    hill(p, 0.25f, 0.06f, {0.93f, 0.74f, 0.45f, 1});
     p.rect(0, horizon, 1, 1, {0.95f, 0.8f, 0.52f, 1});
     road(p, {0.45f, 0.4f, 0.38f, 1}, {1, 1, 1, 1});
     auto cactus = [&](float x, float base, float h) {

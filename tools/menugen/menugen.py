@@ -419,7 +419,7 @@ def menu_scene():
                    children=[node("TermsPanel", active=False)])
     canvas = node("Canvas", {"type": "Canvas", "reference_resolution": [1280, 720]}, children=[
         node("Backdrop", stretch(), image("picture_forest", WHITE)),
-        node("Shade", stretch(), image("", [0.03, 0.04, 0.1, 0.45], raycast_target=False)),
+        node("Shade", stretch(), image("", [0.03, 0.04, 0.1, 0.3], raycast_target=False)),
         node("ConsentBackdrop", stretch(), image("", [0.03, 0.04, 0.1, 1], raycast_target=False)),
         home(), mode(), level_selection(), difficulty(), world(),
         garage_display(), vehicle_selection(),
