@@ -99,6 +99,9 @@ public:
 
     // The level list's x as the scroll writes it (the content's anchored x).
     float level_list_x() const;
+    // What the garage on this object asks for: the screens its opponent screen hides.
+    eng::GameObject* vehicle_selection_screen() const { return vehicleSelection.get(); }
+    eng::GameObject* garage_display() const { return garage.get(); }
 
 private:
     eng::Routine loadScreenDisplay_steps();

@@ -233,27 +233,26 @@ def level_button(n):
 
 
 def level_selection():
-    content = node("Content", rect((0, 0.5), (40, 0), (LEVEL_STEP * LEVELS, 300), pivot=(0, 0.5)),
+    content = node("Content", rect((0, 0.5), (0, 0), (LEVEL_STEP * LEVELS, 300), pivot=(0, 0.5)),
                    children=[level_button(n) for n in range(1, LEVELS + 1)])
     viewport_components = [rect((0.5, 0.5), (0, -10), (1180, 320))]
     if WITH_SCROLL_VIEW:
-        viewport_components.append({"type": "RectMask"})
-        content["components"].append({"type": "Image", "color": [0, 0, 0, 0]})  # drag anywhere on the row
+        # Drag, flick and wheel on the row; nothing shows outside it.
+        viewport_components += [
+            {"type": "RectMask"},
+            {"type": "ScrollRect", "content": "/Canvas/LevelSelection/Viewport/Content", "horizontal": True,
+             "vertical": False, "movement_type": "elastic", "elasticity": 0.1, "inertia": True,
+             "deceleration_rate": 0.135, "scroll_sensitivity": 40},
+        ]
     viewport = node("Viewport", *viewport_components, children=[content])
-    list_components = [stretch()]
-    if WITH_SCROLL_VIEW:
-        list_components.append({"type": "ScrollRect", "content": "/Canvas/LevelSelection/Viewport/Content",
-                                "viewport": "/Canvas/LevelSelection/Viewport", "horizontal": True,
-                                "vertical": False, "movement_type": "elastic", "elasticity": 0.1, "inertia": True,
-                                "deceleration_rate": 0.135, "scroll_sensitivity": 40})
-    return node("LevelSelection", *list_components, children=[
+    return screen("LevelSelection", [
         title("SELECT A LEVEL"),
         back_button("Back_LevelSelectionScreen"),
         home_button(),
         viewport,
         wide_button("UnlockButton", "UNLOCK NEXT LEVEL", (0, 80), ["showRewardedAd"], ORANGE, w=400, h=80,
                     sprite="video", anchor=(0.5, 0), size=26),
-    ], active=False)
+    ])
 
 
 def difficulty():

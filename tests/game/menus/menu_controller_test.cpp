@@ -8,6 +8,8 @@
 #include "engine/core/services.hpp"
 #include "engine/core/time.hpp"
 #include "engine/ui/image.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "game/gameplay/Vexo_Gameplay_Script_Handler.hpp"
 #include "tests/game/menus/menu_scene_fixture.hpp"
 
 namespace {
@@ -240,6 +242,29 @@ TEST_F(Menu, PartnerBuildFlagPicksItsPrivacyEntry) {
     load(0);
     EXPECT_EQ(msh()->currentPrivacyLink, "https://b.example");
     EXPECT_EQ(at("/Canvas/Home/PrivacyButton")->get_component<eng::Image>()->sprite, "badge");
+}
+
+}  // namespace
+
+namespace {
+
+// One list button per level of the gameplay scene, numbered in list order, each
+// one scroll step wide with its lock as first child.
+TEST_F(Menu, LevelListMatchesTheLevelsOfTheRace) {
+    open_menu();
+    std::vector<std::string> numbers;
+    for (auto& button : msh()->level) {
+        ASSERT_NE(button->child(0), nullptr);
+        EXPECT_EQ(button->child(0)->name(), "Lock");
+        EXPECT_FLOAT_EQ(button->get_component<eng::RectTransform>()->size_delta.x, 300);
+        numbers.push_back(button->find_child("Number")->get_component<eng::Text>()->text);
+    }
+    eng::Prefs::set_int("Selected Level", 1);
+    load(2);
+    auto* gsh = Vexo_Gameplay_Script_Handler::gsh.get();
+    ASSERT_NE(gsh, nullptr);
+    ASSERT_EQ(numbers.size(), gsh->timeAllow.size()) << "one button per time-race level";
+    for (std::size_t i = 0; i < numbers.size(); ++i) EXPECT_EQ(numbers[i], std::to_string(i + 1));
 }
 
 }  // namespace
