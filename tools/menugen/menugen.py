@@ -326,7 +326,7 @@ def settings_dialog():
             label(caption, 22, 140, 40, pos=(-135, 0), color=SOFT, bold=False, align="middle_left"),
             node(name, rect((0.5, 0.5), (110, 0), (290, 26)),
                  {"type": "Slider", "value": 1,
-                  "on_value_changed": calls(method, target="/Canvas/SettingsDialog/Panel")},
+                  "on_value_changed": calls(method, target="/Dialogs/SettingsDialog/Panel")},
                  children=[track, node("Fill", stretch(), image("pill", ORANGE, fill_method="horizontal",
                                                                   raycast_target=False))]),
         ])
@@ -360,7 +360,7 @@ def quit_dialog():
     return dialog("QuitDialog", "LEAVING SO SOON?", 600, 340, [
         label("Your progress is saved.", 26, 520, 50, pos=(0, 20), bold=False),
         wide_button("QuitButton", "QUIT", (-140, -90), ["QuitGame"], RED, w=230),
-        wide_button("CancelButton", "KEEP RIDING", (140, -90), [show("/Canvas/QuitDialog", False)], GREEN, w=250,
+        wide_button("CancelButton", "KEEP RIDING", (140, -90), [show("/Dialogs/QuitDialog", False)], GREEN, w=250,
                     size=26),
     ])
 
@@ -373,7 +373,7 @@ def locked_notice():
 
 
 def loading():
-    return node("Loading", stretch(), image("", [0.04, 0.05, 0.09, 1]), children=[
+    return node("Screen", stretch(), image("", [0.04, 0.05, 0.09, 1]), children=[
         node("Backdrop", stretch(), image("picture_title", [0.55, 0.55, 0.6, 1], raycast_target=False)),
         label("LOADING...", 48, 600, 80, pos=(0, 30), color=YELLOW),
         node("Spinner", rect((0.5, 0.5), (0, -60), (70, 70)), image("ring", ORANGE), {"type": "LoadingSpinner"}),
@@ -383,7 +383,7 @@ def loading():
 
 
 CONTROLLER_FIELDS = {
-    "loadingScreenObject": "/Canvas/Loading",
+    "loadingScreenObject": "/Loading/Screen",
     "main_menu_screen": "/Canvas/Home",
     "level_selection": "/Canvas/LevelSelection",
     "DifficultiScreen": "/Canvas/Difficulty",
@@ -391,21 +391,21 @@ CONTROLLER_FIELDS = {
     "modeScreen": "/Canvas/Mode",
     "rewardedAdsButton": "/Canvas/LevelSelection/UnlockButton",
     "privacyButton": "/Canvas/Home/PrivacyButton",
-    "settings_Dialoug": "/Canvas/SettingsDialog",
-    "lowButton": "/Canvas/SettingsDialog/Panel/LowButton",
-    "mediumButton": "/Canvas/SettingsDialog/Panel/MediumButton",
-    "highButton": "/Canvas/SettingsDialog/Panel/HighButton",
+    "settings_Dialoug": "/Dialogs/SettingsDialog",
+    "lowButton": "/Dialogs/SettingsDialog/Panel/LowButton",
+    "mediumButton": "/Dialogs/SettingsDialog/Panel/MediumButton",
+    "highButton": "/Dialogs/SettingsDialog/Panel/HighButton",
     "levelParent": "/Canvas/LevelSelection/Viewport/Content",
-    "volumeSilder_ref": "/Canvas/SettingsDialog/Panel/VolumeSliderRow/VolumeSlider",
-    "musicSilder_ref": "/Canvas/SettingsDialog/Panel/MusicSliderRow/MusicSlider",
+    "volumeSilder_ref": "/Dialogs/SettingsDialog/Panel/VolumeSliderRow/VolumeSlider",
+    "musicSilder_ref": "/Dialogs/SettingsDialog/Panel/MusicSliderRow/MusicSlider",
     "vehicleSelection": "/Canvas/VehicleSelection",
     "garage": "/Canvas/Garage",
-    "rateusdialogue": "/Canvas/RateDialog",
+    "rateusdialogue": "/Dialogs/RateDialog",
     "XPText": "/Canvas/VehicleSelection/Xp/XpText",
     "XPText_garage": "/Canvas/Garage/GarageXp/XpText",
     "multiplayerCardLock": "/Canvas/Mode/OpponentRaceCard/Lock",
-    "modeunlockDilague": "/Canvas/LockedNotice",
-    "quitDialogObj": "/Canvas/QuitDialog",
+    "modeunlockDilague": "/Dialogs/LockedNotice",
+    "quitDialogObj": "/Dialogs/QuitDialog",
 }
 
 
@@ -422,14 +422,20 @@ def menu_scene():
         node("ConsentBackdrop", stretch(), image("", [0.03, 0.04, 0.1, 1], raycast_target=False)),
         home(), mode(), level_selection(), difficulty(), world(),
         garage_display(), vehicle_selection(),
-        locked_notice(), settings_dialog(), rate_dialog(), quit_dialog(),
-        loading(),
     ])
+    # Above the garage's own canvases (10 and 20): the dialogs over its screen, and
+    # the loading screen over everything while the race loads.
+    dialogs = node("Dialogs", {"type": "Canvas", "reference_resolution": [1280, 720], "sort_order": 15},
+                   children=[locked_notice(), settings_dialog(), rate_dialog(), quit_dialog()])
+    loading_canvas = node("Loading", {"type": "Canvas", "reference_resolution": [1280, 720], "sort_order": 30},
+                          children=[loading()])
     return {"objects": [
         {"prefab": "prefabs/sound_manager.json"},
         node("MenuController", controller),
         consent,
         canvas,
+        dialogs,
+        loading_canvas,
     ]}
 
 

@@ -13,12 +13,12 @@ using Screens = std::vector<std::string>;
 
 struct Choices : test::MenuSceneTest {
     // Presses the topmost button bound to `method` (with `arg`) and runs a frame.
-    void press(const std::string& method, std::optional<int> arg = {}) {
+    void press(const std::string& method, std::optional<int> arg = {}, bool then_frame = true) {
         eng::MethodArg a;
         if (arg) a = *arg;
         auto result = rt.service<eng::UiInput>().press_button_calling(method, arg ? &a : nullptr);
         ASSERT_TRUE(result.handled) << method;
-        rt.frame(dt);
+        if (then_frame) rt.frame(dt);
     }
     void open_past_loading() {
         open_menu();
@@ -44,13 +44,13 @@ TEST_F(Choices, OpponentRaceChosenTooEarlyShowsTheNoticeForTwoSeconds) {
     press("MultiPlayer_Mode");
     EXPECT_EQ(prefs("Mode"), 1);
     EXPECT_EQ(screens_on(), Screens{"Mode"});
-    EXPECT_TRUE(on("/Canvas/LockedNotice"));
+    EXPECT_TRUE(on("/Dialogs/LockedNotice"));
     EXPECT_EQ(started("click"), 1);
     EXPECT_EQ(interstitials(), selection_interstitial());
     seconds(1.9);
-    EXPECT_TRUE(on("/Canvas/LockedNotice"));
+    EXPECT_TRUE(on("/Dialogs/LockedNotice"));
     seconds(0.2);
-    EXPECT_FALSE(on("/Canvas/LockedNotice"));
+    EXPECT_FALSE(on("/Dialogs/LockedNotice"));
 }
 
 TEST_F(Choices, TimeRaceScrollsToTheLastUnlockedLevel) {
@@ -65,15 +65,17 @@ TEST_F(Choices, TimeRaceScrollsToTheLastUnlockedLevel) {
         open_past_loading();
         press("playButton");
         forget();
-        press("SinglePlayer_Mode");
+        press("SinglePlayer_Mode", {}, false);
+        // The scroll uses the stored count unclamped: past the last button when it
+        // overflows. (A scroll view may bring an overflow back from the next frame on.)
+        int unlocked = c.stored < 0 ? 1 : c.stored;
+        EXPECT_FLOAT_EQ(msh()->level_list_x(), msh()->ScrolViewInitPosX - 300.0f * float(unlocked - 1));
+        rt.frame(dt);
         EXPECT_EQ(prefs("Mode"), 0);
         EXPECT_EQ(screens_on(), Screens{"LevelSelection"});
         EXPECT_TRUE(msh()->inLevelSelection);
         EXPECT_EQ(started("click"), 1);
         EXPECT_EQ(interstitials(), selection_interstitial());
-        // The scroll uses the stored count unclamped: past the last button when it overflows.
-        int unlocked = c.stored < 0 ? 1 : c.stored;
-        EXPECT_FLOAT_EQ(msh()->level_list_x(), msh()->ScrolViewInitPosX - 300.0f * float(unlocked - 1));
         for (int n = 1; n <= levels; ++n) EXPECT_EQ(lock_on(n), n > c.open) << "level " << n;
         EXPECT_EQ(on("/Canvas/LevelSelection/UnlockButton"), c.rewarded_button);
         EXPECT_EQ(on("/Canvas/Mode/OpponentRaceCard/Lock"), c.open < 2);
@@ -173,7 +175,7 @@ TEST_F(Choices, SelectLoadsTheRaceInTheBackground) {
     EXPECT_EQ(sm->game_object().parent(), nullptr);
     int frames = 0;
     while (eng::Scenes::active_name() == "Main_Menu" && frames < 60) {
-        EXPECT_TRUE(on("/Canvas/Loading"));
+        EXPECT_TRUE(on("/Loading/Screen"));
         rt.frame(dt);
         ++frames;
     }

@@ -21,19 +21,19 @@ TEST_F(Menu, FirstLaunchOpensNothingCoversTheMenuForTwoSecondsAndClicksOnce) {
     eng::Log::clear();
     open_menu();
     EXPECT_EQ(screens_on(), Screens{"Home"}) << "the scene's own home screen, nothing opened";
-    EXPECT_TRUE(on("/Canvas/Loading"));
+    EXPECT_TRUE(on("/Loading/Screen"));
     EXPECT_TRUE(eng::Log::contains("Banner Call Sent Now Show Ad = Banner"));
     EXPECT_EQ(started("click"), 1) << "from applying the stored quality";
     EXPECT_EQ(started("menu_music"), 2) << "the start plays the music twice, from the beginning";
     EXPECT_EQ(eng::QualitySettings::quality_level(), 1);
     EXPECT_EQ(eng::QualitySettings::anti_aliasing(), 0);
     EXPECT_EQ(eng::QualitySettings::vsync_count(), 0);
-    EXPECT_TRUE(on("/Canvas/SettingsDialog/Panel/MediumButton/Marker"));
-    EXPECT_FALSE(on("/Canvas/SettingsDialog/Panel/LowButton/Marker"));
+    EXPECT_TRUE(on("/Dialogs/SettingsDialog/Panel/MediumButton/Marker"));
+    EXPECT_FALSE(on("/Dialogs/SettingsDialog/Panel/LowButton/Marker"));
     seconds(1.9);
-    EXPECT_TRUE(on("/Canvas/Loading"));
+    EXPECT_TRUE(on("/Loading/Screen"));
     seconds(0.2);
-    EXPECT_FALSE(on("/Canvas/Loading"));
+    EXPECT_FALSE(on("/Loading/Screen"));
     // Fresh installation: level 1 opens with the mode screen, the list stays where the
     // scene put it, the opponent race stays locked.
     EXPECT_TRUE(lock_on(1)) << "the scene loads with every lock on";
@@ -84,8 +84,8 @@ TEST_F(Menu, BackKeyOpensTheQuitDialogUntilLevelSelectionIsFirstVisited) {
         (msh()->*open)();
         rt.input().press_back();
         rt.frame(dt);
-        EXPECT_TRUE(on("/Canvas/QuitDialog"));
-        at("/Canvas/QuitDialog")->set_active(false);
+        EXPECT_TRUE(on("/Dialogs/QuitDialog"));
+        at("/Dialogs/QuitDialog")->set_active(false);
     }
     msh()->playButton();
     msh()->SinglePlayer_Mode();
@@ -94,12 +94,12 @@ TEST_F(Menu, BackKeyOpensTheQuitDialogUntilLevelSelectionIsFirstVisited) {
         (msh()->*step)();
         rt.input().press_back();
         rt.frame(dt);
-        EXPECT_FALSE(on("/Canvas/QuitDialog")) << "the back key does nothing after level selection";
+        EXPECT_FALSE(on("/Dialogs/QuitDialog")) << "the back key does nothing after level selection";
     }
     msh()->backButton();
     rt.input().press_back();
     rt.frame(dt);
-    EXPECT_TRUE(on("/Canvas/QuitDialog"));
+    EXPECT_TRUE(on("/Dialogs/QuitDialog"));
 }
 
 // Each back action, from every screen switched on: the screens left on, the
@@ -156,7 +156,7 @@ TEST_F(Menu, BackActionsSetTheScreensInTheirTableOrder) {
                     "showInterstitialPreLoadAd:interOnSelectionAdUnitId"};
         EXPECT_EQ(interstitials(), want);
         EXPECT_EQ(msh()->inLevelSelection, c.action != &Vexo_Menus_Script_Handler::backButton);
-        EXPECT_FALSE(on("/Canvas/Loading"));
+        EXPECT_FALSE(on("/Loading/Screen"));
     }
 }
 
@@ -165,13 +165,13 @@ TEST_F(Menu, QualityCodesSetTheEngineAndTheMarkers) {
     msh()->changeQuality_Settings(4);
     EXPECT_EQ(eng::QualitySettings::quality_level(), 2);
     EXPECT_EQ(eng::QualitySettings::anti_aliasing(), 1);
-    EXPECT_TRUE(on("/Canvas/SettingsDialog/Panel/HighButton/Marker"));
-    EXPECT_FALSE(on("/Canvas/SettingsDialog/Panel/MediumButton/Marker"));
+    EXPECT_TRUE(on("/Dialogs/SettingsDialog/Panel/HighButton/Marker"));
+    EXPECT_FALSE(on("/Dialogs/SettingsDialog/Panel/MediumButton/Marker"));
     msh()->changeQuality_Settings(2);
     EXPECT_EQ(eng::QualitySettings::quality_level(), 1);
     EXPECT_EQ(eng::QualitySettings::anti_aliasing(), 0);
-    EXPECT_TRUE(on("/Canvas/SettingsDialog/Panel/LowButton/Marker"));
-    EXPECT_FALSE(on("/Canvas/SettingsDialog/Panel/HighButton/Marker"));
+    EXPECT_TRUE(on("/Dialogs/SettingsDialog/Panel/LowButton/Marker"));
+    EXPECT_FALSE(on("/Dialogs/SettingsDialog/Panel/HighButton/Marker"));
     EXPECT_EQ(prefs("Quality"), 2);
 
     audio().clear();
@@ -179,30 +179,30 @@ TEST_F(Menu, QualityCodesSetTheEngineAndTheMarkers) {
     rt.frame(dt);
     EXPECT_EQ(started("click"), 1) << "an unknown code still clicks";
     EXPECT_EQ(prefs("Quality"), 2);
-    EXPECT_TRUE(on("/Canvas/SettingsDialog/Panel/LowButton/Marker"));
+    EXPECT_TRUE(on("/Dialogs/SettingsDialog/Panel/LowButton/Marker"));
     EXPECT_EQ(eng::QualitySettings::quality_level(), 1);
 
     // The stored choice comes back with the next menu.
     eng::Prefs::set_int("Quality", 4);
     open_menu();
     EXPECT_EQ(eng::QualitySettings::quality_level(), 2);
-    EXPECT_TRUE(on("/Canvas/SettingsDialog/Panel/HighButton/Marker"));
+    EXPECT_TRUE(on("/Dialogs/SettingsDialog/Panel/HighButton/Marker"));
 }
 
 TEST_F(Menu, DialogsAndOutboundLinks) {
     open_menu();
     msh()->settingsDialoug(true);
-    EXPECT_TRUE(on("/Canvas/SettingsDialog"));
+    EXPECT_TRUE(on("/Dialogs/SettingsDialog"));
     msh()->settingsDialoug(false);
-    EXPECT_FALSE(on("/Canvas/SettingsDialog"));
+    EXPECT_FALSE(on("/Dialogs/SettingsDialog"));
 
     auto& host = *rt.recording_host();
     for (auto close : {&Vexo_Menus_Script_Handler::rateUSButton, &Vexo_Menus_Script_Handler::not_now_rate,
                        &Vexo_Menus_Script_Handler::dont_like_rate}) {
         msh()->RateUsDialgueActive();
-        EXPECT_TRUE(on("/Canvas/RateDialog"));
+        EXPECT_TRUE(on("/Dialogs/RateDialog"));
         (msh()->*close)();
-        EXPECT_FALSE(on("/Canvas/RateDialog"));
+        EXPECT_FALSE(on("/Dialogs/RateDialog"));
     }
     msh()->privacyButton_Click();
     msh()->moreAppsButton();

@@ -58,12 +58,12 @@ const Shot shots[] = {
          m->ForestSelect();
      },
      "/Canvas/VehicleSelection", "/Canvas/VehicleSelection/Title"},
-    {"settings", 1, [](auto* m) { m->settingsDialoug(true); }, "/Canvas/SettingsDialog",
-     "/Canvas/SettingsDialog/Panel/Title"},
-    {"rate", 1, [](auto* m) { m->RateUsDialgueActive(); }, "/Canvas/RateDialog", "/Canvas/RateDialog/Panel/Title"},
-    {"quit", 1, [](auto* m) { m->quitDialogObj->set_active(true); }, "/Canvas/QuitDialog",
-     "/Canvas/QuitDialog/Panel/Title"},
-    {"loading", 1, [](auto* m) { m->GamePlaySceneLoad(); }, "/Canvas/Loading", "/Canvas/Loading/Label"},
+    {"settings", 1, [](auto* m) { m->settingsDialoug(true); }, "/Dialogs/SettingsDialog",
+     "/Dialogs/SettingsDialog/Panel/Title"},
+    {"rate", 1, [](auto* m) { m->RateUsDialgueActive(); }, "/Dialogs/RateDialog", "/Dialogs/RateDialog/Panel/Title"},
+    {"quit", 1, [](auto* m) { m->quitDialogObj->set_active(true); }, "/Dialogs/QuitDialog",
+     "/Dialogs/QuitDialog/Panel/Title"},
+    {"loading", 1, [](auto* m) { m->GamePlaySceneLoad(); }, "/Loading/Screen", "/Loading/Screen/Label"},
 };
 
 struct MenuPicture : test::MenuSceneTest, ::testing::WithParamInterface<std::tuple<int, Size>> {
