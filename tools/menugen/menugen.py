@@ -22,6 +22,10 @@ LEVEL_STEP = 300  # the controller scrolls the list by this much per unlocked le
 # plain row that the controller moves.
 WITH_SCROLL_VIEW = False
 
+# The garage (prefabs/garage.json, with Vexo_Vehicle_Selection on its root) as the
+# menu controller's object, in place of the vehicle screen placeholders.
+WITH_GARAGE_PREFAB = False
+
 WHITE = [1, 1, 1, 1]
 PANEL = [0.07, 0.09, 0.15, 0.92]
 CARD = [0.12, 0.15, 0.24, 0.95]
@@ -89,10 +93,14 @@ def button(bindings):
     return {"type": "Button", "on_click": bindings}
 
 
-def node(name, *components, children=(), active=True):
+def node(name, *components, children=(), active=True, position=None, rotation=None):
     o = {"name": name}
     if not active:
         o["active"] = False
+    if position is not None:
+        o["position"] = position
+    if rotation is not None:
+        o["rotation"] = rotation
     if components:
         o["components"] = list(components)
     if children:
@@ -140,8 +148,15 @@ def home_button():
     return round_button("HomeButton", "home", (1, 1), (-70, -70), ["backButton"], color=BLUE)
 
 
-def screen(name, body, active=False, components=()):
-    return node(name, stretch(), *components, children=body, active=active)
+def backdrop():
+    # Each screen brings its own, so the garage's 3D showcase shows behind its screen.
+    return [node("Backdrop", stretch(), image("picture_forest", WHITE)),
+            node("Shade", stretch(), image("", [0.03, 0.04, 0.1, 0.3], raycast_target=False))]
+
+
+def screen(name, body, active=False, components=(), with_backdrop=True):
+    return node(name, stretch(), *components, children=(backdrop() if with_backdrop else []) + body,
+                active=active)
 
 
 def dialog(name, caption, w, h, body, active=False, title_color=YELLOW):
@@ -302,7 +317,7 @@ def garage_display():
 
 
 def vehicle_selection():
-    return screen("VehicleSelection", [
+    return screen("VehicleSelection", with_backdrop=False, body=[
         title("CHOOSE YOUR BIKE"),
         back_button("Back_VehicleSelection_LS"),
         xp_bar("Xp", "XpText", (1, 1), (-40, -38), "   "),
@@ -409,19 +424,44 @@ CONTROLLER_FIELDS = {
 }
 
 
+def showcase_view():
+    """The camera and light of the garage's turntable at the origin; with the
+    showcase hidden they draw only the sky behind the menu's screens."""
+    return [
+        node("ShowcaseCamera", {"type": "Camera", "fov": 40}, position=[0, 1.35, -4.6], rotation=[8, 0, 0]),
+        node("ShowcaseLight", {"type": "Light", "color": [1, 0.95, 0.85], "intensity": 1.05,
+                               "ambient_color": [0.62, 0.7, 0.82], "ambient_intensity": 0.6},
+             rotation=[50, -35, 0]),
+    ]
+
+
 def menu_scene():
-    controller = {"type": "Vexo_Menus_Script_Handler", **CONTROLLER_FIELDS,
-                  "privacyLinks": [], "privacyImages": []}
+    fields = dict(CONTROLLER_FIELDS)
+    if WITH_GARAGE_PREFAB:
+        fields.update({
+            "vehicleSelection": "/MenuController/VehicleSelection",
+            "garage": "/MenuController/Showcase",
+            "XPText": "/MenuController/VehicleSelection/XpPanel/XpText",
+            "XPText_garage": "/MenuController/VehicleSelection/XpPanel/XpText",
+        })
+    controller = {"type": "Vexo_Menus_Script_Handler", **fields, "privacyLinks": [], "privacyImages": []}
+    if WITH_GARAGE_PREFAB:
+        menu_controller = {"prefab": "prefabs/garage.json", "name": "MenuController",
+                           "overrides": {"": {"components": {"Vexo_Vehicle_Selection": {
+                               "main_menu_screen": "/Canvas/Home"}}}},
+                           "components": [controller]}
+    else:
+        menu_controller = node("MenuController", controller)
     consent = node("ConsentManager", {"type": "UserConsentManager", "TermsPanel": "/ConsentManager/TermsPanel",
                                       "PrivacyButton": "/Canvas/Home/PrivacyButton",
                                       "Background": "/Canvas/ConsentBackdrop"},
                    children=[node("TermsPanel", active=False)])
+    screens = [home(), mode(), level_selection(), difficulty(), world()]
+    if not WITH_GARAGE_PREFAB:
+        screens += [garage_display(), vehicle_selection()]
     canvas = node("Canvas", {"type": "Canvas", "reference_resolution": [1280, 720]}, children=[
-        node("Backdrop", stretch(), image("picture_forest", WHITE)),
-        node("Shade", stretch(), image("", [0.03, 0.04, 0.1, 0.3], raycast_target=False)),
         node("ConsentBackdrop", stretch(), image("", [0.03, 0.04, 0.1, 1], raycast_target=False)),
-        home(), mode(), level_selection(), difficulty(), world(),
-        garage_display(), vehicle_selection(),
+        *screens,
     ])
     # Above the garage's own canvases (10 and 20): the dialogs over its screen, and
     # the loading screen over everything while the race loads.
@@ -431,8 +471,9 @@ def menu_scene():
                           children=[loading()])
     return {"objects": [
         {"prefab": "prefabs/sound_manager.json"},
-        node("MenuController", controller),
+        menu_controller,
         consent,
+        *showcase_view(),
         canvas,
         dialogs,
         loading_canvas,
@@ -479,6 +520,8 @@ def startup_scene():
         {"prefab": "prefabs/sound_manager.json"},
         node("ConsentController", {"type": "UserConsentManager", "TermsPanel": "/Canvas/TermsPanel",
                                    "PrivacyButton": "/Canvas/PrivacyButton", "Background": "/Canvas/Background"}),
+        # Draws only the sky under the opaque backdrop, but a scene without one is worth a warning.
+        node("Camera", {"type": "Camera"}),
         # The splash goes straight to the menu when it starts; kept off so the
         # consent step is never skipped.
         node("SplashVideo", {"type": "SplashVideo_Script"}, active=False),
