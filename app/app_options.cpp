@@ -12,6 +12,11 @@ const char* usage_text() {
 Starts the game in a window, or with --headless steps it without a window,
 sound card or GPU, driven by a scenario script.
 
+Without options the game opens as a player meets it: the start-up screen, then
+the menu. Any of the race choices (--level, --mode, --world, --difficulty,
+--bike) goes straight into that race instead, storing the choices as the menu
+would; --scene still picks the first scene.
+
 Options:
   --headless          run without a window at a fixed frame rate
   --script FILE       headless: the scenario script to run ("-" reads standard input);

@@ -17,7 +17,7 @@ struct AppOptions {
     std::string scene;             // name, build index, or "none"; empty: build index 0
     std::string ads = "fill";      // simulated advertising service: fill|nofill|close-early
     // The menu's choices, written to the stored state before the first scene
-    // (the way to pick a race until the menu scene exists).
+    // (any of them starts that race at once, without the menu).
     std::optional<int> level, mode, world, bike, difficulty;
     int width = 1280, height = 720;  // windowed
     bool fullscreen = false;

@@ -87,8 +87,11 @@ GameSession::~GameSession() {
 }
 
 bool GameSession::load_first_scene() {
-    const std::string& want = options_.scene;
+    std::string want = options_.scene;
     if (want == "none") return true;
+    // A race picked on the command line skips the start-up and the menu.
+    bool race_chosen = options_.level || options_.mode || options_.world || options_.difficulty || options_.bike;
+    if (want.empty() && race_chosen && runtime_->build_index_of("main_scene") >= 0) want = "main_scene";
     int index = 0;
     if (want.empty() && runtime_->build_list().empty()) {
         eng::Log::warning("the build list is empty; starting with no scene");

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "engine/core/log.hpp"
+#include "engine/render/sprites_pictures.hpp"
 #include "engine/render/sprites_portraits.hpp"
 #include "engine/scene/mesh.hpp"
 
@@ -328,7 +329,7 @@ void draw_sprite(Batch2D& b, std::string_view name, Vec2 lo, Vec2 hi, Color c, F
         (*icon)(Pen{b, o, side, c, fill});
         return;
     }
-    if (draw_stretched(b, name, lo, hi, c, fill)) return;
+    if (draw_stretched(b, name, lo, hi, c, fill) || draw_picture(b, name, lo, hi, c, fill)) return;
     static std::mutex m;
     static std::set<std::string, std::less<>> told;
     {
@@ -341,6 +342,8 @@ void draw_sprite(Batch2D& b, std::string_view name, Vec2 lo, Vec2 hi, Color c, F
 
 bool is_sprite_name(std::string_view name) {
     if (find_icon(name) || is_portrait_name(name)) return true;
+    for (auto& p : picture_names())
+        if (p == name) return true;
     static const char* stretched[] = {"",     "rect", "white", "square", "rounded", "panel", "button",
                                       "pill", "bar",  "frame", "circle", "ring",    "shadow"};
     return std::find(std::begin(stretched), std::end(stretched), name) != std::end(stretched);
@@ -351,6 +354,7 @@ std::vector<std::string> sprite_names() {
                                     "pill", "bar",   "frame",  "circle",  "ring",  "shadow"};
     for (auto& [n, f] : icons()) out.push_back(n);
     for (auto& n : portrait_names()) out.push_back(n);
+    for (auto& p : picture_names()) out.push_back(p);
     return out;
 }
 

@@ -9,6 +9,7 @@
 //     "trophy", "coin", "heart", "clock", "video", "camera", "wheel", "pedal",
 //     "badge", "flag", "info", "more", "mail", "marker", "crown", "tilt", "bike"
 //   portraits, stretched:     "opponent_1" .. "opponent_4" (sprites_portraits.hpp)
+//   pictures, stretched:     see sprites_pictures.hpp
 // An unknown name draws a rounded rectangle and is logged once.
 #include <string>
 #include <string_view>

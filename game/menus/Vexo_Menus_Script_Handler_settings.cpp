@@ -1,0 +1,82 @@
+// The menu controller's settings dialog, rate dialog, outbound links and quit.
+#include "engine/core/game_object.hpp"
+#include "engine/core/services.hpp"
+#include "engine/data/prefs.hpp"
+#include "game/audio/sound.hpp"
+#include "game/menus/Vexo_Menus_Script_Handler.hpp"
+#include "game/menus/menu_links.hpp"
+
+using Self = Vexo_Menus_Script_Handler;
+
+namespace {
+
+struct Quality {
+    int code, engine_level, anti_aliasing;
+    bool low, medium, high;  // the markers shown
+};
+
+// Low and medium share engine level 1; only their marker and stored code differ.
+constexpr Quality qualities[] = {
+    {2, 1, 0, true, false, false},
+    {3, 1, 0, false, true, false},
+    {4, 2, 1, false, false, true},
+};
+
+void set_marker(const eng::Ref<eng::GameObject>& control, bool shown) {
+    if (eng::GameObject* marker = control->child(0)) marker->set_active(shown);
+}
+
+}  // namespace
+
+void Self::settingsDialoug(bool temp) {
+    sound::click();
+    settings_Dialoug->set_active(temp);
+}
+
+void Self::changeQuality_Settings(int temp) {
+    sound::click();
+    for (const Quality& q : qualities) {
+        if (q.code != temp) continue;
+        eng::QualitySettings::set_quality_level(q.engine_level, false);
+        eng::QualitySettings::set_vsync_count(0);
+        eng::QualitySettings::set_anti_aliasing(q.anti_aliasing);
+        set_marker(lowButton, q.low);
+        set_marker(mediumButton, q.medium);
+        set_marker(highButton, q.high);
+        eng::Prefs::set_int("Quality", temp);
+        return;
+    }
+}
+
+void Self::RateUsDialgueActive() {
+    sound::click();
+    rateusdialogue->set_active(true);
+}
+
+void Self::rateUSButton() {
+    sound::click();
+    rateusdialogue->set_active(false);
+    menu_links::open("rate");
+}
+
+void Self::not_now_rate() {
+    sound::click();
+    rateusdialogue->set_active(false);
+}
+
+void Self::dont_like_rate() {
+    sound::click();
+    rateusdialogue->set_active(false);
+}
+
+void Self::privacyButton_Click() {
+    sound::click();
+    menu_links::open("privacy");
+}
+
+void Self::moreAppsButton() {
+    sound::click();
+    menu_links::open("developer");
+}
+
+void Self::QuitGame() { eng::Application::quit(); }
