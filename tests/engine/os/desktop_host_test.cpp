@@ -1,6 +1,8 @@
 // Links and mails handed to the desktop, and the checks on the way.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -18,13 +20,22 @@ std::vector<std::string> lines_of(const std::string& file) {
     return out;
 }
 
+// ctest runs each case in its own process, side by side: every case records to a
+// file of its own.
+std::string record_file() {
+    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string("opened-") + test->name() + "-" + std::to_string(::getpid()) + ".txt";
+    return (std::filesystem::path(testing::TempDir()) / name).string();
+}
+
 struct RecordedHost {
-    std::string file = (std::filesystem::path(testing::TempDir()) / "opened.txt").string();
+    std::string file = record_file();
     eng::DesktopHost host;
     RecordedHost() {
         std::filesystem::remove(file);
-        host.set_opener({BIKERACE_SOURCE_DIR "/tests/fixtures/render/record_args.sh", file});
+        host.set_opener({BIKERACE_SOURCE_DIR "/tests/fixtures/os/record_args.sh", file});
     }
+    ~RecordedHost() { std::filesystem::remove(file); }
 };
 
 }  // namespace
@@ -50,6 +61,7 @@ TEST(DesktopHost, HandsLinksOverAsOneArgumentWithoutAShell) {
     // Quotes, semicolons and $() would do things in a shell; here they are just text.
     std::string tricky = "https://store.example/app?id=1;echo $(touch pwned) 'x'";
     r.host.open_url(tricky);
+    r.host.wait_children();  // two handlers at once would write in either order
     r.host.compose_mail("help@studio.example", "Hi there", "Line 1\nLine 2");
     r.host.wait_children();
     std::vector<std::string> got = lines_of(r.file);
