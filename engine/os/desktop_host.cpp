@@ -43,6 +43,10 @@ void DesktopHost::open_url(const std::string& url) {
         Log::warning("refusing to open a malformed link: '" + url + "'");
         return;
     }
+    if (!is_openable_link(url)) {
+        Log::warning("refusing to open '" + url + "': only https: links and mailto: addresses are opened");
+        return;
+    }
     if (launch(url)) Log::info("opening " + url);
 }
 

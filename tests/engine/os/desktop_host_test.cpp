@@ -55,6 +55,30 @@ TEST(Url, SafeLinksOnly) {
     EXPECT_FALSE(eng::is_safe_url("https://x.example/\nrm -rf"));
 }
 
+TEST(Url, OnlyWebPagesAndMailAddressesAreOpenable) {
+    struct Case {
+        const char* url;
+        bool openable;
+    };
+    for (auto [url, openable] : std::vector<Case>{
+             {"https://store.example/app?id=1", true},
+             {"HTTPS://store.example/", true},
+             {"mailto:help@studio.example?subject=Hi", true},
+             {"http://store.example/", false},
+             {"file:///etc/passwd", false},
+             {"/usr/bin/xterm", false},
+             {"xterm", false},
+             {"https:/usr/bin/xterm", false},
+             {"https:///etc/passwd", false},
+             {"https://", false},
+             {"mailto:", false},
+             {"javascript:alert(1)", false},
+             {"-https://x.example", false},
+             {"https://x.example/\n", false},
+         })
+        EXPECT_EQ(eng::is_openable_link(url), openable) << url;
+}
+
 TEST(DesktopHost, HandsLinksOverAsOneArgumentWithoutAShell) {
     eng::Runtime rt;
     RecordedHost r;
@@ -75,10 +99,14 @@ TEST(DesktopHost, RefusesBadLinksAndMissingHandlersWithALogLine) {
     eng::Runtime rt;
     RecordedHost r;
     r.host.open_url("-x");
+    r.host.open_url("file:///etc/passwd");
+    r.host.open_url("/usr/bin/xterm");
     r.host.compose_mail("", "s", "b");
     r.host.wait_children();
     EXPECT_TRUE(lines_of(r.file).empty());
     EXPECT_TRUE(eng::Log::contains("refusing to open a malformed link"));
+    EXPECT_TRUE(eng::Log::contains("refusing to open 'file:///etc/passwd': only https: links"));
+    EXPECT_TRUE(eng::Log::contains("refusing to open '/usr/bin/xterm'"));
     EXPECT_TRUE(eng::Log::contains("no mail address"));
     r.host.set_opener({"/nonexistent/opener"});
     r.host.open_url("https://x.example");
