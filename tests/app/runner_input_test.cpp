@@ -133,3 +133,20 @@ TEST(RunnerInput, PrintsStringsThatAreNotUtf8WithReplacement) {
     EXPECT_EQ(lines[2]["tagged"], replaced);
     EXPECT_EQ(lines[3]["components"]["Image"]["sprite"], replaced);
 }
+
+TEST(RunnerInput, RefusesOptionsOutOfRange) {
+    const char* bin = std::getenv("BIKERACE_BIN");
+    ASSERT_NE(bin, nullptr) << "BIKERACE_BIN names the bikerace executable";
+    for (const char* args : {"--memory-mb 4294967296", "--seed 99999999999999999999", "--size 4294967360x720",
+                             "--fps 0", "--level 4294967297"}) {
+        std::string command = std::string("'") + bin + "' --headless --scene none " + args + " 2>&1";
+        FILE* pipe = ::popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string out;
+        std::array<char, 4096> buffer;
+        while (std::fgets(buffer.data(), int(buffer.size()), pipe)) out += buffer.data();
+        int status = ::pclose(pipe);
+        EXPECT_EQ(WEXITSTATUS(status), 2) << args;
+        EXPECT_EQ(out.rfind("bikerace: --", 0), 0u) << args << "\n" << out.substr(0, 200);
+    }
+}
