@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Checks that each layer of the game includes only itself and the layers below it.
 
-    engine/core -> engine/data -> engine/{physics,ui,audio,anim,render,os} -> kits -> game -> app
+    engine/core -> engine/data -> engine/{physics,ui,audio,anim,scene,render,os} -> kits -> game -> app
 
-engine/render and engine/os are the platform part of the engine's top layer.
+engine/render and engine/os are the platform part of the engine's top layer, which
+holds every engine folder but core and data.
 The outside libraries (SDL, OpenGL, Bullet, SQLite, ImGui, stb) stay inside the
 engine (and the app's window). tests/, bench/ and fuzz/ may include anything.
 
@@ -21,7 +22,8 @@ import sys
 LAYERS = [
     ("engine/core", ["engine/core"]),
     ("engine/data", ["engine/data"]),
-    ("engine", ["engine/physics", "engine/ui", "engine/audio", "engine/anim", "engine/render", "engine/os"]),
+    # physics, ui, audio, anim, scene data, and the platform (render, os): every other engine folder.
+    ("engine", ["engine"]),
     ("kits", ["kits"]),
     ("game", ["game"]),
     ("app", ["app"]),

@@ -31,6 +31,7 @@ class LayerCheck(unittest.TestCase):
             "engine/render/r.cpp": '#include "engine/ui/u.hpp"\n#include "engine/os/o.hpp"\n#include <SDL.h>\n',
             "engine/ui/u.hpp": '#include "u_detail.hpp"\n',
             "engine/ui/u_detail.hpp": "",
+            "engine/scene/m.cpp": '#include "engine/data/registry.hpp"\n#include "engine/anim/a.hpp"\n',
             "kits/traffic/t.cpp": '#include "kits/vehicle/v.hpp"\n#include "engine/physics/p.hpp"\n',
             "game/ads/g.cpp": '#include "game/gameplay/h.hpp"\n#include "kits/ads/a.hpp"\n',
             "app/main.cpp": '#include "game/ads/g.hpp"\n#include <SDL.h>\n',
@@ -43,10 +44,11 @@ class LayerCheck(unittest.TestCase):
             "engine/core/a.cpp": '#include "engine/core/a.hpp"\n#include "engine/data/registry.hpp"\n',
             "engine/data/d.cpp": '#include "engine/ui/button.hpp"\n',
             "engine/os/o.cpp": '#include "kits/ads/ads_client.hpp"\n',
+            "engine/scene/m.hpp": '#include "game/art/figure.hpp"\n',
             "kits/vehicle/v.cpp": '#include "game/gameplay/x.hpp"\n',
             "game/gameplay/x.cpp": '// why\n\n#include "app/inspect.hpp"\n',
-        }), ["engine/core/a.cpp:2", "engine/data/d.cpp:1", "engine/os/o.cpp:1", "game/gameplay/x.cpp:3",
-             "kits/vehicle/v.cpp:1"])
+        }), ["engine/core/a.cpp:2", "engine/data/d.cpp:1", "engine/os/o.cpp:1", "engine/scene/m.hpp:1",
+             "game/gameplay/x.cpp:3", "kits/vehicle/v.cpp:1"])
 
     def test_libraries_and_test_code_stay_out_of_the_game(self):
         self.assertEqual(self.reported({
