@@ -1,5 +1,7 @@
 #include "app/app_options.hpp"
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
@@ -55,9 +57,15 @@ Script verbs, one per line ('#' starts a comment; quote arguments with spaces):
   back                        the device back key goes down for one frame
   key NAME down|up            a keyboard key
   set TYPE.FIELD VALUE        set a registered field (JSON value) on the first TYPE
-  get TYPE.FIELD              print {"get":..,"value":..}
+  get TYPE.FIELD              print {"get":..,"value":..}: a registered field or a
+                              static field; TYPE.enabled is the component's enabled
+                              flag; Animator.PARAM is an animator parameter by name
+                              (of the first live animator that has it; null when
+                              none has); TYPE.FIELD@PATH, in get, set and until,
+                              means the TYPE on the object at PATH
   print PATH                  print an object with its components' fields
-  tagged TAG                  print the active objects carrying TAG
+  tagged TAG                  print the active objects carrying TAG: their "paths"
+                              and world "positions" in the same order
   prefs set KEY int|float|string VALUE
   prefs get KEY               print {"prefs":{"KEY":V}} (null when absent)
   prefs dump                  print every stored key
@@ -66,7 +74,8 @@ Script verbs, one per line ('#' starts a comment; quote arguments with spaces):
   log                         print the log lines since the last 'log'
   host                        print quality, vsync, anti-aliasing, render settings,
                               opened URLs, mails, vibrations and quit
-  audio                       print the listener volume, the sources and what started
+  audio                       print the listener volume, the sources (with volume
+                              and pitch) and what started
   autopilot on [CARE]|off|reckless
                               let the computer ride the player's bike; CARE from 0
                               (flat out) to 1 (very careful), default 0.7; reckless:
@@ -77,6 +86,9 @@ Script verbs, one per line ('#' starts a comment; quote arguments with spaces):
                               the last 'ads'
   ads screen on|off           draw the adverts over the game as the window does
   screenshot FILE             render the current frame offscreen to a PNG
+Counts of frames and seconds must come to at most 2147483647 frames, and numbers
+given to fields and methods must fit them (whole numbers 32 bits, others a float).
+Printed strings that are not UTF-8 show U+FFFD in place of the bad bytes.
 A failing verb prints "error: LINE: reason" to standard error and the runner exits
 with status 2; a finished script exits 0.
 )";
@@ -88,8 +100,9 @@ bool parse_int(std::string_view text, long long& out) {
     if (text.empty()) return false;
     char* end = nullptr;
     std::string s(text);
+    errno = 0;
     out = std::strtoll(s.c_str(), &end, 10);
-    return end && *end == '\0';
+    return end && *end == '\0' && errno != ERANGE;
 }
 
 }  // namespace
@@ -131,6 +144,8 @@ bool parse_options(int argc, char** argv, AppOptions& o, bool& help, std::string
             if (!parse_int(v, n) || n < 0) return error = std::string(a) + " takes a whole number", false;
             if (a == "--seed")
                 o.seed = std::uint64_t(n);
+            else if (a == "--memory-mb" && n > INT32_MAX)
+                return error = "--memory-mb takes up to 2147483647", false;
             else if (a == "--memory-mb")
                 o.memory_mb = int(n);
             else if (n < 1 || n > 1000)
@@ -163,8 +178,8 @@ bool parse_options(int argc, char** argv, AppOptions& o, bool& help, std::string
             auto x = v.find('x');
             long long w = 0, h = 0;
             if (x == std::string::npos || !parse_int(v.substr(0, x), w) || !parse_int(v.substr(x + 1), h) || w < 64 ||
-                h < 64)
-                return error = "--size takes WIDTHxHEIGHT", false;
+                h < 64 || w > 16384 || h > 16384)
+                return error = "--size takes WIDTHxHEIGHT, each 64 to 16384", false;
             o.width = int(w);
             o.height = int(h);
         } else {

@@ -1,6 +1,7 @@
 #include "app/headless_runner.hpp"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -80,6 +81,21 @@ private:
         return true;
     }
 
+    // A count of frames the runner can step: a whole number up to INT32_MAX.
+    static bool frame_count(double n, const std::string& text, int& out, std::string& e) {
+        if (n > double(INT32_MAX)) return e = "'" + text + "' is out of range (at most 2147483647 frames)", false;
+        out = int(n);
+        return true;
+    }
+
+    // A script value for a field or a method, refused when a number would not fit.
+    static bool script_value(const std::string& text, Json& out, std::string& e) {
+        out = parse_value(text);
+        if (!in_range(out))
+            return e = "'" + text + "' is out of range (whole numbers fit 32 bits, others a float)", false;
+        return true;
+    }
+
     void step(int count) {
         for (int i = 0; i < count; ++i) s_.frame(dt_);
     }
@@ -87,25 +103,36 @@ private:
     bool load(const Words& w, std::string& e) {
         if (!arity(w, 1, 1, "load NAME|INDEX", e)) return false;
         auto& rt = s_.runtime();
-        char* end = nullptr;
-        long index = std::strtol(w[1].c_str(), &end, 10);
-        int i = *end == '\0' ? int(index) : rt.build_index_of(w[1]);
-        if (i < 0 || i >= int(rt.build_list().size())) return e = "'" + w[1] + "' is not in the build list", false;
+        const std::string& what = w[1];
+        int i = -1;
+        if (!what.empty() && what.find_first_not_of("0123456789") == std::string::npos) {
+            // An index: compared as text length first, so no digit string can wrap around.
+            std::size_t size = rt.build_list().size();
+            if (what.size() <= 9 && std::stoul(what) < size) i = int(std::stoul(what));
+        } else if (!what.empty()) {
+            i = rt.build_index_of(what);
+        }
+        if (i < 0 || i >= int(rt.build_list().size())) return e = "'" + what + "' is not in the build list", false;
         if (!rt.load_scene_now(i, &e)) return false;
         return true;
     }
 
     bool frames(const Words& w, std::string& e) {
         double n = 0;
+        int count = 0;
         if (!arity(w, 1, 1, "frames N", e) || !number(w[1], n, e)) return false;
-        step(int(n));
+        if (n != std::floor(n)) return e = "'" + w[1] + "' is not a whole number of frames", false;
+        if (!frame_count(n, w[1], count, e)) return false;
+        step(count);
         return true;
     }
 
     bool wait(const Words& w, std::string& e) {
         double seconds = 0;
+        int count = 0;
         if (!arity(w, 1, 1, "wait SECONDS", e) || !number(w[1], seconds, e)) return false;
-        step(int(std::ceil(seconds / dt_ - 1e-9)));
+        if (!frame_count(std::ceil(seconds / dt_ - 1e-9), w[1], count, e)) return false;
+        step(count);
         return true;
     }
 
@@ -114,7 +141,8 @@ private:
         if (!arity(w, 2, 3, "until TYPE.FIELD VALUE [SECONDS]", e)) return false;
         if (w.size() == 4 && !number(w[3], limit, e)) return false;
         Json want = parse_value(w[2]);
-        int max_frames = int(std::ceil(limit / dt_));
+        int max_frames = 0;
+        if (!frame_count(std::ceil(limit / dt_), w.size() == 4 ? w[3] : "30", max_frames, e)) return false;
         Json value;
         for (int i = 0;; ++i) {
             if (!read_field(w[1], value, e)) return false;
@@ -122,8 +150,8 @@ private:
             if (i >= max_frames) break;
             step(1);
         }
-        e = w[1] + " is " + value.dump() + ", not " + want.dump() + ", after " + w.back() + " s";
-        if (w.size() < 4) e = w[1] + " is " + value.dump() + ", not " + want.dump() + ", after 30 s";
+        e = w[1] + " is " + json_text(value) + ", not " + json_text(want) + ", after " + (w.size() == 4 ? w[3] : "30") +
+            " s";
         return false;
     }
 
@@ -134,7 +162,9 @@ private:
         std::string type = w[1].substr(0, dot), method = w[1].substr(dot + 1);
         eng::Component* c = find_component(type, true);
         if (!c) return e = "no live " + type + " in the loaded scenes", false;
-        eng::MethodArg arg = w.size() == 3 ? to_arg(parse_value(w[2])) : eng::MethodArg{};
+        Json value;
+        if (w.size() == 3 && !script_value(w[2], value, e)) return false;
+        eng::MethodArg arg = w.size() == 3 ? to_arg(value) : eng::MethodArg{};
         if (!eng::call_method(*c, method, arg, &e)) return false;
         return true;
     }
@@ -161,8 +191,9 @@ private:
     }
 
     bool set(const Words& w, std::string& e) {
-        if (!arity(w, 2, 2, "set TYPE.FIELD VALUE", e)) return false;
-        return write_field(w[1], parse_value(w[2]), e);
+        Json value;
+        if (!arity(w, 2, 2, "set TYPE.FIELD VALUE", e) || !script_value(w[2], value, e)) return false;
+        return write_field(w[1], value, e);
     }
 
     bool print(const Words& w, std::string& e) {
@@ -182,9 +213,13 @@ private:
 
     bool tagged(const Words& w, std::string& e) {
         if (!arity(w, 1, 1, "tagged TAG", e)) return false;
-        Json paths = Json::array();
-        for (auto* o : eng::GameObject::find_objects_with_tag(w[1])) paths.push_back(o->path());
-        emit({{"tagged", w[1]}, {"paths", paths}});
+        Json paths = Json::array(), positions = Json::array();
+        for (auto* o : eng::GameObject::find_objects_with_tag(w[1])) {
+            paths.push_back(o->path());
+            eng::Vec3 p = o->transform().position();
+            positions.push_back({eng::float_for_json(p.x), eng::float_for_json(p.y), eng::float_for_json(p.z)});
+        }
+        emit({{"tagged", w[1]}, {"paths", paths}, {"positions", positions}});
         return true;
     }
 
@@ -212,7 +247,7 @@ private:
                 store.set_int(k, std::int32_t(n));
             } else if (kind == "float") {
                 float f = std::strtof(v.c_str(), &end);
-                if (v.empty() || *end) return e = "'" + v + "' is not a float", false;
+                if (v.empty() || *end || !std::isfinite(f)) return e = "'" + v + "' is not a float", false;
                 store.set_float(k, f);
             } else if (kind == "string") {
                 store.set_string(k, v);

@@ -1,8 +1,12 @@
 #include "app/inspect.hpp"
 
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <typeindex>
 
+#include "engine/anim/animator.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/data/registry.hpp"
 #include "engine/data/scene_file.hpp"
@@ -12,7 +16,7 @@ namespace app {
 using eng::Json;
 
 void emit(const Out& line) {
-    std::string text = line.dump();
+    std::string text = line.dump(-1, ' ', false, Out::error_handler_t::replace);
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
@@ -61,43 +65,119 @@ Json describe_object(const eng::GameObject& o) {
 
 namespace {
 
-bool split(std::string_view qualified, std::string& type, std::string& field, std::string& error) {
-    auto dot = qualified.rfind('.');
-    if (dot == std::string_view::npos || dot == 0 || dot + 1 == qualified.size()) {
+// "TYPE.FIELD" or "TYPE.FIELD@PATH": PATH names the object whose TYPE is meant.
+struct FieldName {
+    std::string type, field, path;
+};
+
+bool split(std::string_view qualified, FieldName& out, std::string& error) {
+    std::string_view name = qualified;
+    out.path.clear();
+    if (auto at = qualified.find('@'); at != std::string_view::npos) {
+        out.path = std::string(qualified.substr(at + 1));
+        name = qualified.substr(0, at);
+        if (out.path.empty())
+            return error = "expected an object path after '@' in '" + std::string(qualified) + "'", false;
+    }
+    auto dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size()) {
         error = "expected TYPE.FIELD, got '" + std::string(qualified) + "'";
         return false;
     }
-    type = std::string(qualified.substr(0, dot));
-    field = std::string(qualified.substr(dot + 1));
+    out.type = std::string(name.substr(0, dot));
+    out.field = std::string(name.substr(dot + 1));
+    return true;
+}
+
+// The TYPE the name means: on the object at its path, else the first live one.
+eng::Component* component_for(const FieldName& n, const eng::TypeInfo& info, std::string& error) {
+    if (n.path.empty()) {
+        eng::Component* c = find_component(n.type);
+        if (!c) error = "no " + n.type + " in the loaded scenes";
+        return c;
+    }
+    eng::GameObject* o = find_object(n.path);
+    if (!o) return error = "no object at '" + n.path + "'", nullptr;
+    for (auto& c : o->components())
+        if (!c->destroy_marked() && eng::Registry::instance().type_of(*c) == &info) return c.get();
+    return error = "no " + n.type + " on '" + n.path + "'", nullptr;
+}
+
+Json parameter_json(const eng::Animator& animator, const std::string& name) {
+    auto it = animator.parameters().find(name);
+    if (it == animator.parameters().end()) return nullptr;
+    switch (it->second.kind) {
+        case eng::Animator::Kind::int_: return animator.get_integer(name);
+        case eng::Animator::Kind::float_: return eng::float_for_json(it->second.value);
+        default: return it->second.value != 0;
+    }
+}
+
+// An animator parameter: of the animator at the path, else of the first live
+// animator that has it (scenery animators come before the riders); null when none has.
+bool read_parameter(const FieldName& n, Json& value, std::string& error) {
+    if (!n.path.empty()) {
+        auto* a = dynamic_cast<eng::Animator*>(component_for(n, *eng::Registry::instance().find(n.type), error));
+        if (!a) return false;
+        value = parameter_json(*a, n.field);
+        return true;
+    }
+    value = nullptr;
+    for (eng::Component* c : eng::Runtime::current().component_order())
+        if (auto* a = dynamic_cast<eng::Animator*>(c);
+            a && !a->destroy_marked() && a->is_active_and_enabled() && a->has_parameter(n.field)) {
+            value = parameter_json(*a, n.field);
+            break;
+        }
     return true;
 }
 
 }  // namespace
 
 bool read_field(std::string_view qualified, Json& value, std::string& error) {
-    std::string type, field;
-    if (!split(qualified, type, field, error)) return false;
-    if (const auto* s = eng::Registry::instance().find_static(type, field)) {
+    FieldName n;
+    if (!split(qualified, n, error)) return false;
+    if (const auto* s = eng::Registry::instance().find_static(n.type, n.field); s && n.path.empty()) {
         value = s->get();
         return true;
     }
-    const eng::TypeInfo* info = eng::Registry::instance().find(type);
-    if (!info) return error = "no component type or static class '" + type + "'", false;
-    const eng::FieldInfo* f = info->field(field);
-    if (!f) return error = "unknown field '" + type + "." + field + "'", false;
-    eng::Component* c = find_component(type);
-    if (!c) return error = "no " + type + " in the loaded scenes", false;
-    value = f->write(*c);
+    const eng::TypeInfo* info = eng::Registry::instance().find(n.type);
+    if (!info) return error = "no component type or static class '" + n.type + "'", false;
+    const eng::FieldInfo* f = info->field(n.field);
+    bool animator = info == eng::Registry::instance().find(std::type_index(typeid(eng::Animator)));
+    if (!f && n.field != "enabled" && animator) return read_parameter(n, value, error);
+    if (!f && n.field != "enabled") return error = "unknown field '" + n.type + "." + n.field + "'", false;
+    eng::Component* c = component_for(n, *info, error);
+    if (!c) return false;
+    value = f ? f->write(*c) : Json(c->enabled());
     return true;
 }
 
 bool write_field(std::string_view qualified, const Json& value, std::string& error) {
-    std::string type, field;
-    if (!split(qualified, type, field, error)) return false;
-    if (const auto* s = eng::Registry::instance().find_static(type, field)) return s->set(value, error);
-    eng::Component* c = find_component(type);
-    if (!c) return error = "no " + type + " in the loaded scenes", false;
-    return eng::set_field_json(*c, field, value, error);
+    FieldName n;
+    if (!split(qualified, n, error)) return false;
+    if (const auto* s = eng::Registry::instance().find_static(n.type, n.field); s && n.path.empty())
+        return s->set(value, error);
+    const eng::TypeInfo* info = eng::Registry::instance().find(n.type);
+    if (!info) return error = "no component type or static class '" + n.type + "'", false;
+    eng::Component* c = component_for(n, *info, error);
+    if (!c) return false;
+    return eng::set_field_json(*c, n.field, value, error);
+}
+
+std::string json_text(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+bool in_range(const Json& value) {
+    if (value.is_number_unsigned()) return value.get<std::uint64_t>() <= std::uint64_t(INT32_MAX);
+    if (value.is_number_integer()) {
+        auto n = value.get<std::int64_t>();
+        return n >= INT32_MIN && n <= INT32_MAX;
+    }
+    if (value.is_number_float()) return std::fabs(value.get<double>()) <= double(FLT_MAX);
+    if (value.is_structured())
+        for (const auto& item : value)
+            if (!in_range(item)) return false;
+    return true;
 }
 
 Json parse_value(const std::string& text) {

@@ -27,7 +27,12 @@ bool press(const Words& w, std::string& e) {
     if (w.size() < 2 || w.size() > 3) return e = "usage: press METHOD [ARG]", false;
     auto& ui = eng::Runtime::current().service<eng::UiInput>();
     eng::MethodArg arg;
-    if (w.size() == 3) arg = eng::arg_from_json(parse_value(w[2]));
+    if (w.size() == 3) {
+        eng::Json value = parse_value(w[2]);
+        if (!in_range(value))
+            return e = "'" + w[2] + "' is out of range (whole numbers fit 32 bits, others a float)", false;
+        arg = eng::arg_from_json(value);
+    }
     const eng::MethodArg* want = w.size() == 3 ? &arg : nullptr;
     eng::Button* target = ui.find_button_calling(w[1], want);
     std::string what = "'" + w[1] + (w.size() == 3 ? " " + w[2] : "") + "'";
@@ -39,6 +44,13 @@ bool press(const Words& w, std::string& e) {
         return e = "the button " + path + " calling " + what + " is covered by " + by, false;
     }
     return true;
+}
+
+// A source's pitch when its type registers one; the engine's sources play at 1 otherwise.
+Json pitch_of(const eng::AudioSource& source) {
+    const eng::TypeInfo* type = eng::Registry::instance().type_of(source);
+    if (const eng::FieldInfo* f = type ? type->field("pitch") : nullptr) return f->write(source);
+    return 1;
 }
 
 class AudioReport {
@@ -55,7 +67,8 @@ public:
                                {"path", s->game_object().path()},
                                {"clip", s->clip.empty() ? Json(nullptr) : Json(s->clip.name)},
                                {"playing", s->is_playing()},
-                               {"volume", eng::float_for_json(s->volume)}});
+                               {"volume", eng::float_for_json(s->volume)},
+                               {"pitch", pitch_of(*s)}});
         }
         Json started = Json::array();
         if (auto* rec = mixer.recorder()) {
@@ -111,7 +124,7 @@ bool autopilot(const Words& w, std::string& e) {
     if (w.size() == 3 && w[1] == "on") {
         char* end = nullptr;
         care = std::strtof(w[2].c_str(), &end);
-        if (*end || !(care >= 0 && care <= 1)) return e = usage, false;
+        if (w[2].empty() || *end || !(care >= 0 && care <= 1)) return e = usage, false;
     } else if (w.size() != 2 || (w[1] != "on" && w[1] != "off" && w[1] != "reckless")) {
         return e = usage, false;
     }
@@ -142,7 +155,9 @@ bool drive(const Words& w, std::string& e) {
     char* end2 = nullptr;
     float throttle = std::strtof(w[1].c_str(), &end1);
     float steer = std::strtof(w[2].c_str(), &end2);
-    if (*end1 || *end2 || throttle < -1 || throttle > 1 || steer < -1 || steer > 1)
+    // Written so that NaN fails too.
+    if (w[1].empty() || w[2].empty() || *end1 || *end2 || !(throttle >= -1 && throttle <= 1) ||
+        !(steer >= -1 && steer <= 1))
         return e = "drive takes THROTTLE and STEER from -1 to 1", false;
     eng::VehicleController* player = player_vehicle();
     for (eng::Component* c : eng::Runtime::current().component_order())

@@ -3,14 +3,13 @@
 #include <SDL.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>  // environ
 
 #include <cerrno>
 #include <cstring>
 
 #include "engine/core/log.hpp"
 #include "engine/os/url.hpp"
-
-extern char** environ;
 
 namespace eng {
 
@@ -26,6 +25,7 @@ bool DesktopHost::launch(const std::string& argument) {
     std::vector<std::string> args = opener_;
     args.push_back(argument);
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
@@ -41,6 +41,10 @@ bool DesktopHost::launch(const std::string& argument) {
 void DesktopHost::open_url(const std::string& url) {
     if (!is_safe_url(url)) {
         Log::warning("refusing to open a malformed link: '" + url + "'");
+        return;
+    }
+    if (!is_openable_link(url)) {
+        Log::warning("refusing to open '" + url + "': only https: links and mailto: addresses are opened");
         return;
     }
     if (launch(url)) Log::info("opening " + url);

@@ -47,4 +47,24 @@ bool is_safe_url(std::string_view url) {
     return true;
 }
 
+namespace {
+
+// Schemes compare without regard to case; the rest of the link is left as it is.
+bool has_scheme(std::string_view url, std::string_view scheme) {
+    if (url.size() <= scheme.size() || url[scheme.size()] != ':') return false;
+    for (std::size_t i = 0; i < scheme.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
+    return true;
+}
+
+}  // namespace
+
+bool is_openable_link(std::string_view url) {
+    if (!is_safe_url(url)) return false;
+    if (has_scheme(url, "mailto")) return url.size() > 7;
+    if (!has_scheme(url, "https")) return false;
+    std::string_view rest = url.substr(6);
+    return rest.size() > 2 && rest.substr(0, 2) == "//" && rest[2] != '/';
+}
+
 }  // namespace eng

@@ -17,4 +17,9 @@ std::string mailto_url(std::string_view address, std::string_view subject, std::
 // characters, and not starting with '-' (the opener would read it as an option).
 bool is_safe_url(std::string_view url);
 
+// Whether the game may open a link at all: a safe URL that is an "https://" page
+// with a host, or a "mailto:" address. Anything else (file:, a local program,
+// another scheme) could run or reveal something on the player's machine.
+bool is_openable_link(std::string_view url);
+
 }  // namespace eng

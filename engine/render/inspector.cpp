@@ -101,7 +101,8 @@ void Inspector::draw_field(Component& c, const FieldInfo& f, int index) {
     } else {
         // Anything else is edited as JSON text, applied with Enter.
         std::string& text = text_[key];
-        if (!editing_[key]) text = value.dump();  // show the live value unless being typed into
+        // Show the live value unless being typed into; a string that is not UTF-8 shows U+FFFD.
+        if (!editing_[key]) text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
         if (ImGui::InputText(label, &text, ImGuiInputTextFlags_EnterReturnsTrue)) {
             Json parsed = Json::parse(text, nullptr, false);
             if (parsed.is_discarded())

@@ -1,6 +1,8 @@
 // Links and mails handed to the desktop, and the checks on the way.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -18,13 +20,22 @@ std::vector<std::string> lines_of(const std::string& file) {
     return out;
 }
 
+// ctest runs each case in its own process, side by side: every case records to a
+// file of its own.
+std::string record_file() {
+    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string("opened-") + test->name() + "-" + std::to_string(::getpid()) + ".txt";
+    return (std::filesystem::path(testing::TempDir()) / name).string();
+}
+
 struct RecordedHost {
-    std::string file = (std::filesystem::path(testing::TempDir()) / "opened.txt").string();
+    std::string file = record_file();
     eng::DesktopHost host;
     RecordedHost() {
         std::filesystem::remove(file);
-        host.set_opener({BIKERACE_SOURCE_DIR "/tests/fixtures/render/record_args.sh", file});
+        host.set_opener({BIKERACE_SOURCE_DIR "/tests/fixtures/os/record_args.sh", file});
     }
+    ~RecordedHost() { std::filesystem::remove(file); }
 };
 
 }  // namespace
@@ -44,12 +55,37 @@ TEST(Url, SafeLinksOnly) {
     EXPECT_FALSE(eng::is_safe_url("https://x.example/\nrm -rf"));
 }
 
+TEST(Url, OnlyWebPagesAndMailAddressesAreOpenable) {
+    struct Case {
+        const char* url;
+        bool openable;
+    };
+    for (auto [url, openable] : std::vector<Case>{
+             {"https://store.example/app?id=1", true},
+             {"HTTPS://store.example/", true},
+             {"mailto:help@studio.example?subject=Hi", true},
+             {"http://store.example/", false},
+             {"file:///etc/passwd", false},
+             {"/usr/bin/xterm", false},
+             {"xterm", false},
+             {"https:/usr/bin/xterm", false},
+             {"https:///etc/passwd", false},
+             {"https://", false},
+             {"mailto:", false},
+             {"javascript:alert(1)", false},
+             {"-https://x.example", false},
+             {"https://x.example/\n", false},
+         })
+        EXPECT_EQ(eng::is_openable_link(url), openable) << url;
+}
+
 TEST(DesktopHost, HandsLinksOverAsOneArgumentWithoutAShell) {
     eng::Runtime rt;
     RecordedHost r;
     // Quotes, semicolons and $() would do things in a shell; here they are just text.
     std::string tricky = "https://store.example/app?id=1;echo $(touch pwned) 'x'";
     r.host.open_url(tricky);
+    r.host.wait_children();  // two handlers at once would write in either order
     r.host.compose_mail("help@studio.example", "Hi there", "Line 1\nLine 2");
     r.host.wait_children();
     std::vector<std::string> got = lines_of(r.file);
@@ -63,10 +99,14 @@ TEST(DesktopHost, RefusesBadLinksAndMissingHandlersWithALogLine) {
     eng::Runtime rt;
     RecordedHost r;
     r.host.open_url("-x");
+    r.host.open_url("file:///etc/passwd");
+    r.host.open_url("/usr/bin/xterm");
     r.host.compose_mail("", "s", "b");
     r.host.wait_children();
     EXPECT_TRUE(lines_of(r.file).empty());
     EXPECT_TRUE(eng::Log::contains("refusing to open a malformed link"));
+    EXPECT_TRUE(eng::Log::contains("refusing to open 'file:///etc/passwd': only https: links"));
+    EXPECT_TRUE(eng::Log::contains("refusing to open '/usr/bin/xterm'"));
     EXPECT_TRUE(eng::Log::contains("no mail address"));
     r.host.set_opener({"/nonexistent/opener"});
     r.host.open_url("https://x.example");
