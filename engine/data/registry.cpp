@@ -136,7 +136,9 @@ bool call_on(Component& c, const TypeInfo& type, std::string_view method, const 
     try {
         m->call(c, coerced);
     } catch (const std::exception& e) {
-        Log::error(type.name + "." + m->name + " threw: " + e.what());
+        Log::error(type.name + "." + m->name + " on '" + c.game_object().path() + "' threw: " + e.what());
+    } catch (...) {
+        Log::error(type.name + "." + m->name + " on '" + c.game_object().path() + "' threw an unknown exception");
     }
     return true;
 }
