@@ -235,16 +235,13 @@ void Runtime::unload_active_scene() {
     if (!active_) return;
     // Persistent root objects move out of the scene before it goes; a persistent
     // child dies with its parent.
-    for (std::size_t i = 0; i < active_->roots_.size();) {
-        if (active_->roots_[i]->persistent_) {
-            auto owned = std::move(active_->roots_[i]);
-            active_->roots_.erase(active_->roots_.begin() + long(i));
-            owned->scene_ = persistent_.get();
-            persistent_->roots_.push_back(std::move(owned));
-        } else {
-            ++i;
-        }
+    auto& roots = active_->roots_;
+    auto kept = std::stable_partition(roots.begin(), roots.end(), [](auto& r) { return !r->persistent_; });
+    for (auto it = kept; it != roots.end(); ++it) {
+        (*it)->scene_ = persistent_.get();
+        persistent_->roots_.push_back(std::move(*it));
     }
+    roots.erase(kept, roots.end());
     while (!active_->roots_.empty()) destroy_now(active_->roots_.back().get());
     mark_order_dirty();
 }
