@@ -67,6 +67,7 @@ public:
             roots_.clear();
             return false;
         }
+        report_unset_references();
         for (auto& r : roots_) into.add_root(std::move(r));
         roots_.clear();
         return true;
@@ -170,6 +171,7 @@ private:
                 component->set_enabled(cj["enabled"].get<bool>());
             }
             Component* raw = o.attach(std::move(component));
+            created_.push_back({raw, type, file_});
             if (!read_fields(*raw, *type, cj, path, base, pending_.size(), error)) return false;
         }
         return true;
@@ -340,11 +342,39 @@ private:
         return true;
     }
 
+    // Required references left empty are the designer's to fix; the scene still runs.
+    void report_unset_references() const {
+        for (const Created& c : created_) {
+            for (const FieldInfo* f : c.type->all_fields()) {
+                if (!f->required || !f->empty_refs) continue;
+                std::vector<std::size_t> empty = f->empty_refs(*c.component);
+                if (empty.empty()) continue;
+                std::string what = c.type->name + "." + f->name;
+                if (f->ref_list) {
+                    what += empty.size() == 1 ? " item " : " items ";
+                    for (std::size_t i = 0; i < empty.size(); ++i) what += (i ? ", " : "") + std::to_string(empty[i]);
+                    what += empty.size() == 1 ? " is" : " are";
+                } else {
+                    what += " is";
+                }
+                Log::warning(scene_file_ + ": object '" + c.component->game_object().path() + "': " + what +
+                             " not set" + (c.file == scene_file_ ? "" : " (from " + c.file + ")"));
+            }
+        }
+    }
+
+    struct Created {
+        Component* component;
+        const TypeInfo* type;
+        std::string file;  // the scene or prefab file that made it
+    };
+
     std::string scene_file_;
     std::string file_;    // the file being read: the scene, or the prefab inside it
     std::string object_;  // where the reader is, for a JSON library exception
     std::string field_;
     std::vector<PendingRef> pending_;
+    std::vector<Created> created_;
     std::vector<std::pair<std::string, std::string>> stack_;  // open prefabs: resolved path, name as written
     std::map<std::string, Json> cache_;
     std::vector<std::unique_ptr<GameObject>> roots_;

@@ -19,7 +19,7 @@ namespace eng {
 ENG_REGISTER(TrafficSpawner) {
     REG_FIELD(totalCars);
     REG_FIELD(amount);
-    REG_FIELD(player);
+    REG_OPTIONAL(player);
     REG_FIELD(path);
     REG_FIELD(loop);
     REG_FIELD(lanes);

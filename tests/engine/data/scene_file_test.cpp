@@ -187,6 +187,25 @@ TEST_F(SceneFiles, AnOverrideReplacesTheReferencesOfTheFieldsItRewrites) {
     EXPECT_EQ(plain->points[2].get(), GameObject::find("/Plain"));
 }
 
+TEST_F(SceneFiles, EachUnsetRequiredReferenceIsReportedOnceAndTheSceneStillLoads) {
+    content.write("prefabs/p.json", R"({"name": "P", "components": [{"type": "Gauge", "target": "", "points": []}]})");
+    ASSERT_TRUE(load(R"({"objects": [
+        {"name": "A", "components": [{"type": "Gauge", "target": "/A", "points": ["/A", null, null], "recorder": "/B"}]},
+        {"name": "B", "components": [{"type": "test::Recorder"},
+                                     {"type": "Gauge", "target": "/A", "points": [], "recorder": "/B"}]},
+        {"prefab": "prefabs/p.json", "name": "Q"}
+    ]})"));
+    rt.frames(2, 1.0 / 60);
+    std::vector<std::string> said;
+    for (const auto& line : eng::Log::lines())
+        if (line.find("not set") != std::string::npos) said.push_back(line);
+    EXPECT_EQ(said, (std::vector<std::string>{
+                        "scene.json: object '/A': Gauge.points items 1, 2 are not set",
+                        "scene.json: object '/Q': Gauge.recorder is not set (from prefabs/p.json)",
+                    }))
+        << "optional references (Gauge.spare) and bindings are not reported";
+}
+
 struct BadCase {
     const char* name;
     std::string scene;
