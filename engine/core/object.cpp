@@ -4,9 +4,6 @@
 
 namespace eng {
 
-// The registered type name (engine/data), or the C++ name.
-std::string registered_name_of(const std::type_info& type);
-
 NullReference::NullReference(const std::type_info& target)
     : std::logic_error("empty Ref<" + registered_name_of(target) + "> dereferenced"),
       target_(&target) {}

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <type_traits>
 #include <typeinfo>
 
@@ -23,6 +24,10 @@ private:
 };
 
 [[noreturn]] void throw_null_reference(const std::type_info& target);
+
+// The registered name of a type (defined by the reflection registry, engine/data);
+// the C++ name for types that are not registered.
+std::string registered_name_of(const std::type_info& type);
 
 class Object {
 public:

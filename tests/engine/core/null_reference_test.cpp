@@ -99,6 +99,29 @@ INSTANTIATE_TEST_SUITE_P(
                  "Pump.Drain"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A system that hands an event to game code at the end of the frame, as the
+// advertising client hands over a finished rewarded video.
+struct RewardRelay : eng::Service, eng::System {
+    Pump* pump = nullptr;
+    int frames = 0;
+    void frame_end() override {
+        ++frames;
+        if (Pump* p = std::exchange(pump, nullptr)) p->Drain();
+    }
+};
+
+TEST(EmptyRef, UsedInAnEventASystemRaisesItIsLoggedThereAndTheRunGoesOn) {
+    eng::Runtime rt;
+    auto* pump = GameObject::create("Station")->add_component<Pump>();
+    auto& relay = rt.service<RewardRelay>();
+    relay.pump = pump;
+    rt.frames(3, dt);
+    EXPECT_EQ(relay.frames, 3);
+    EXPECT_EQ(pump->updates, 3);
+    EXPECT_TRUE(eng::Log::contains("frame_end of "));
+    EXPECT_TRUE(eng::Log::contains("RewardRelay threw: empty Ref<Fuel> dereferenced"));
+}
+
 TEST(EmptyRef, ReadingItNeverThrowsUsingItNamesTheType) {
     eng::Runtime rt;
     eng::Ref<Fuel> empty;
