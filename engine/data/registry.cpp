@@ -84,6 +84,24 @@ std::string registered_name_of(const std::type_info& type) {
 
 std::string component_type_name(const Component& c) { return registered_name_of(typeid(c)); }
 
+std::vector<std::string> unset_required_references(const Component& c) {
+    std::vector<std::string> out;
+    const TypeInfo* type = Registry::instance().type_of(c);
+    if (!type) return out;
+    for (const FieldInfo* f : type->all_fields()) {
+        if (!f->required || !f->empty_refs) continue;
+        std::vector<std::size_t> empty = f->empty_refs(c);
+        if (empty.empty()) continue;
+        std::string what = type->name + "." + f->name;
+        if (f->ref_list) {
+            what += empty.size() == 1 ? " item " : " items ";
+            for (std::size_t i = 0; i < empty.size(); ++i) what += (i ? ", " : "") + std::to_string(empty[i]);
+        }
+        out.push_back(what + (empty.size() > 1 ? " are not set" : " is not set"));
+    }
+    return out;
+}
+
 // ---- method calls ----
 
 bool coerce_arg(const MethodArg& in, ArgKind want, MethodArg& out) {

@@ -104,6 +104,10 @@ Json arg_to_json(const MethodArg& a);
 bool call_method(GameObject& target, std::string_view method, const MethodArg& arg, std::string* error = nullptr);
 bool call_method(Component& target, std::string_view method, const MethodArg& arg, std::string* error = nullptr);
 
+// The required references of a component that are empty, one line per field:
+// "Type.field is not set", "Type.field items 1, 2 are not set".
+std::vector<std::string> unset_required_references(const Component& component);
+
 namespace detail {
 
 template <class T>

@@ -171,7 +171,7 @@ private:
                 component->set_enabled(cj["enabled"].get<bool>());
             }
             Component* raw = o.attach(std::move(component));
-            created_.push_back({raw, type, file_});
+            created_.push_back({raw, file_});
             if (!read_fields(*raw, *type, cj, path, base, pending_.size(), error)) return false;
         }
         return true;
@@ -214,9 +214,14 @@ private:
     // The prefab's document, read once per load; refused outside the content folders.
     const Json* prefab_document(const std::string& prefab, const std::string& label, std::string& key,
                                 std::string& error) {
-        std::filesystem::path where;
         std::string e;
-        if (!resolve_content_file(prefab, where, e)) return fail(error, label, "prefab " + e), nullptr;
+        std::filesystem::path where;
+        if (auto known = resolved_.find(prefab); known != resolved_.end()) {
+            where = known->second;
+        } else {
+            if (!resolve_content_file(prefab, where, e)) return fail(error, label, "prefab " + e), nullptr;
+            resolved_.emplace(prefab, where);
+        }
         key = where.string();
         auto cached = cache_.find(key);
         if (cached != cache_.end()) return &cached->second;
@@ -344,28 +349,14 @@ private:
 
     // Required references left empty are the designer's to fix; the scene still runs.
     void report_unset_references() const {
-        for (const Created& c : created_) {
-            for (const FieldInfo* f : c.type->all_fields()) {
-                if (!f->required || !f->empty_refs) continue;
-                std::vector<std::size_t> empty = f->empty_refs(*c.component);
-                if (empty.empty()) continue;
-                std::string what = c.type->name + "." + f->name;
-                if (f->ref_list) {
-                    what += empty.size() == 1 ? " item " : " items ";
-                    for (std::size_t i = 0; i < empty.size(); ++i) what += (i ? ", " : "") + std::to_string(empty[i]);
-                    what += empty.size() == 1 ? " is" : " are";
-                } else {
-                    what += " is";
-                }
+        for (const Created& c : created_)
+            for (const std::string& what : unset_required_references(*c.component))
                 Log::warning(scene_file_ + ": object '" + c.component->game_object().path() + "': " + what +
-                             " not set" + (c.file == scene_file_ ? "" : " (from " + c.file + ")"));
-            }
-        }
+                             (c.file == scene_file_ ? "" : " (from " + c.file + ")"));
     }
 
     struct Created {
         Component* component;
-        const TypeInfo* type;
         std::string file;  // the scene or prefab file that made it
     };
 
@@ -376,7 +367,8 @@ private:
     std::vector<PendingRef> pending_;
     std::vector<Created> created_;
     std::vector<std::pair<std::string, std::string>> stack_;  // open prefabs: resolved path, name as written
-    std::map<std::string, Json> cache_;
+    std::map<std::string, std::filesystem::path> resolved_;   // prefab name as written -> file
+    std::map<std::string, Json> cache_;                       // by file
     std::vector<std::unique_ptr<GameObject>> roots_;
 };
 
