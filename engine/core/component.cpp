@@ -33,17 +33,15 @@ void Component::stop_routine(RoutineId id) { Runtime::current().routines().stop(
 
 void Component::stop_all_routines() { Runtime::current().routines().stop_owner(this); }
 
-namespace {
-Routine delayed_call(Component* self, std::string method, float delay) {
+Routine Component::delayed_call(std::string method, float delay) {
     co_await seconds(delay);
-    if (!call_method_by_name(*self, method))
-        Log::warning("invoke: no method '" + method + "' on " + detail::describe(*self));
+    if (!call_method_by_name(*this, method))
+        Log::warning("invoke: no method '" + method + "' on " + detail::describe(*this));
 }
-}  // namespace
 
 void Component::invoke(std::string method, float seconds) {
     std::string label = method;
-    Runtime::current().routines().start(*this, delayed_call(this, std::move(method), seconds), label);
+    Runtime::current().routines().start(*this, delayed_call(std::move(method), seconds), label);
 }
 
 void Component::cancel_invoke(std::string_view method) { Runtime::current().routines().stop_owner(this, method, true); }

@@ -62,6 +62,7 @@ public:
 private:
     friend class GameObject;
     friend class Runtime;
+    Routine delayed_call(std::string method, float delay);
     GameObject* object_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;

@@ -76,11 +76,13 @@ void GameObject::set_hierarchy_active(bool active) {
 }
 
 std::unique_ptr<GameObject> GameObject::detach_from_owner() {
+    // Searched from the back: unloading and tearing down take the last one first,
+    // which then costs the same however many siblings there are.
     auto take = [this](std::vector<std::unique_ptr<GameObject>>& list) {
-        auto it = std::find_if(list.begin(), list.end(), [this](auto& p) { return p.get() == this; });
-        if (it == list.end()) return std::unique_ptr<GameObject>();
+        auto it = std::find_if(list.rbegin(), list.rend(), [this](auto& p) { return p.get() == this; });
+        if (it == list.rend()) return std::unique_ptr<GameObject>();
         auto owned = std::move(*it);
-        list.erase(it);
+        list.erase(std::next(it).base());
         return owned;
     };
     std::unique_ptr<GameObject> owned;

@@ -4,9 +4,30 @@
 // reference (even a static one) can never dangle.
 #include <cstddef>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <type_traits>
+#include <typeinfo>
 
 namespace eng {
+
+// Thrown by `->` and `*` on an empty Ref. Scripts call their wired references
+// without checking; the callback, routine or binding that ran into an unwired
+// one is logged with its component and object, and the frame goes on.
+class NullReference : public std::logic_error {
+public:
+    explicit NullReference(const std::type_info& target);
+    const std::type_info& target() const { return *target_; }
+
+private:
+    const std::type_info* target_;
+};
+
+[[noreturn]] void throw_null_reference(const std::type_info& target);
+
+// The registered name of a type (defined by the reflection registry, engine/data);
+// the C++ name for types that are not registered.
+std::string registered_name_of(const std::type_info& type);
 
 class Object {
 public:
@@ -46,8 +67,9 @@ public:
         if (!handle_ || !handle_->target) return nullptr;
         return static_cast<T*>(handle_->target);
     }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    // Both throw NullReference when empty; get() and bool never throw.
+    T* operator->() const { return checked(); }
+    T& operator*() const { return *checked(); }
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const Ref& o) const { return get() == o.get(); }
     bool operator==(const T* p) const { return get() == p; }
@@ -55,6 +77,11 @@ public:
     void reset() { handle_.reset(); }
 
 private:
+    T* checked() const {
+        T* p = get();
+        if (!p) throw_null_reference(typeid(T));
+        return p;
+    }
     std::shared_ptr<Object::Handle> handle_;
 };
 

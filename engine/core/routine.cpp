@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/core/callbacks.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/routine_scheduler.hpp"
@@ -10,32 +11,86 @@
 
 namespace eng {
 
-void Routine::promise_type::unhandled_exception() {
-    dead = true;
+namespace {
+
+void log_routine_exception(const Routine::promise_type& p, std::exception_ptr error) {
+    std::string what = "unknown exception";
     try {
-        std::rethrow_exception(std::current_exception());
+        std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        Log::error(std::string("a routine ended with an exception: ") + e.what());
-    } catch (...) {
-        Log::error("a routine ended with an unknown exception");
+        what = e.what();
+    } catch (...) {}
+    const auto& root = *p.root;
+    std::string who = root.owner ? detail::describe(*root.owner) : std::string("no owner");
+    std::string call = root.label.empty() ? "" : " (delayed call of '" + root.label + "')";
+    Log::error("a routine of " + who + call + " ended with an exception: " + what);
+}
+
+}  // namespace
+
+Routine::promise_type::~promise_type() {
+    if (child) destroy_chain(child);
+}
+
+void Routine::promise_type::unhandled_exception() {
+    // An awaited routine hands its exception to the routine awaiting it, as a call
+    // would; a stopped chain goes no further, so it is told here.
+    if (parent && !root->dead) {
+        error = std::current_exception();
+        return;
     }
+    root->dead = true;
+    log_routine_exception(*this, std::current_exception());
+}
+
+void Routine::destroy_chain(Handle root) {
+    if (!root) return;
+    std::vector<Handle> chain{root};
+    while (chain.back().promise().child) chain.push_back(chain.back().promise().child);
+    for (std::size_t i = chain.size(); i-- > 1;) {
+        chain[i - 1].promise().child = {};
+        chain[i].destroy();
+    }
+    root.destroy();
 }
 
 Routine& Routine::operator=(Routine&& o) noexcept {
     if (this != &o) {
-        if (handle_) handle_.destroy();
+        destroy_chain(handle_);
         handle_ = o.handle_;
         o.handle_ = {};
     }
     return *this;
 }
 
-Routine::~Routine() {
-    if (handle_) handle_.destroy();
+Routine::~Routine() { destroy_chain(handle_); }
+
+bool Routine::Await::await_suspend(Handle awaiting) {
+    parent = awaiting;
+    auto& c = child.promise();
+    auto& p = parent.promise();
+    c.parent = parent;
+    c.root = p.root;
+    p.child = child;
+    p.root->leaf = child;
+    // Its first step runs now, as part of this one.
+    child.resume();
+    if (!child.done()) return true;  // waiting: the chain sleeps with it
+    p.root->leaf = parent;
+    return p.root->dead;  // ended at once: go straight on, unless the chain was stopped meanwhile
+}
+
+void Routine::Await::await_resume() {
+    if (!child) return;
+    parent.promise().child = {};
+    std::exception_ptr error = child.promise().error;
+    child.destroy();
+    child = {};
+    if (error) std::rethrow_exception(error);
 }
 
 void detail::Wait::await_suspend(Routine::Handle h) const {
-    auto& p = h.promise();
+    auto& p = *h.promise().root;
     const Clock& clock = Runtime::current().clock();
     p.wait = kind;
     p.wait_frame = clock.frame;
@@ -52,7 +107,7 @@ RoutineId RoutineScheduler::start(Component& owner, Routine routine, std::string
     if (!h) return 0;
     if (!owner.game_object().active_in_hierarchy()) {
         Log::warning("routine not started: '" + owner.game_object().path() + "' is inactive");
-        h.destroy();
+        Routine::destroy_chain(h);
         return 0;
     }
     auto& p = h.promise();
@@ -71,9 +126,17 @@ RoutineId RoutineScheduler::start(Component& owner, Routine routine, std::string
 
 void RoutineScheduler::run(Routine::Handle h) {
     auto* saved = current_;
-    current_ = &h.promise();
+    auto& root = h.promise();
+    current_ = &root;
     ++depth_;
-    h.resume();
+    for (;;) {
+        Routine::Handle leaf = root.leaf;
+        leaf.resume();
+        if (leaf == h || !leaf.done()) break;
+        // An awaited routine ended: the one awaiting it goes on in the same step.
+        root.leaf = leaf.promise().parent;
+        if (root.dead) break;
+    }
     --depth_;
     current_ = saved;
     if (h.done()) h.promise().dead = true;
@@ -146,7 +209,7 @@ void RoutineScheduler::sweep() {
             dead.push_back(h);
             return true;
         });
-        for (auto h : dead) h.destroy();
+        for (auto h : dead) Routine::destroy_chain(h);
         --depth_;
     }
 }

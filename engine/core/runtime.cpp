@@ -19,6 +19,23 @@ std::vector<std::function<void()>>& run_resets() {
 
 void register_run_reset(std::function<void()> reset) { run_resets().push_back(std::move(reset)); }
 
+namespace {
+
+// Systems hand control to game code too (an advert's reward event, say): what
+// escapes is logged and the frame goes on.
+template <class F>
+void guarded_system(System& s, const char* step, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Log::error(std::string(step) + " of " + registered_name_of(typeid(s)) + " threw: " + e.what());
+    } catch (...) {
+        Log::error(std::string(step) + " of " + registered_name_of(typeid(s)) + " threw an unknown exception");
+    }
+}
+
+}  // namespace
+
 Runtime::Runtime(RuntimeOptions options)
     : routines_(clock_),
       owned_host_(options.host ? nullptr : std::make_unique<RecordingHost>()),
@@ -73,7 +90,7 @@ void Runtime::for_each_live(F&& f) {
 
 void Runtime::frame(double unscaled_seconds) {
     // 1. Input was polled by the caller (window events or the script).
-    for (System* s : std::vector<System*>(systems_)) s->frame_begin();
+    for (System* s : std::vector<System*>(systems_)) guarded_system(*s, "frame_begin", [s] { s->frame_begin(); });
     clock_.advance(to_ns(unscaled_seconds));  // 2
     apply_pending_loads();                    // 3
     advance_async_loads();
@@ -90,9 +107,11 @@ void Runtime::frame(double unscaled_seconds) {
     for_each_live([](Component& c) {  // 8
         if (c.started_) detail::guarded(c, "late_update", [&c] { c.late_update(); });
     });
-    for (System* s : std::vector<System*>(systems_)) s->frame_end();  // 9
-    for (System* s : std::vector<System*>(systems_)) s->render();     // 10
-    flush_destroys();                                                 // 11
+    for (System* s : std::vector<System*>(systems_))  // 9
+        guarded_system(*s, "frame_end", [s] { s->frame_end(); });
+    for (System* s : std::vector<System*>(systems_))  // 10
+        guarded_system(*s, "render", [s] { s->render(); });
+    flush_destroys();  // 11
     apply_pending_loads();
     input_.begin_frame();
 }
@@ -108,7 +127,8 @@ void Runtime::step_fixed() {
     for_each_live([](Component& c) {
         if (c.started_) detail::guarded(c, "fixed_update", [&c] { c.fixed_update(); });
     });
-    for (System* s : std::vector<System*>(systems_)) s->fixed_step(float(to_seconds(step)));
+    for (System* s : std::vector<System*>(systems_))
+        guarded_system(*s, "fixed_step", [s, step] { s->fixed_step(float(to_seconds(step))); });
     clock_.in_fixed_step = false;
 }
 
@@ -235,16 +255,13 @@ void Runtime::unload_active_scene() {
     if (!active_) return;
     // Persistent root objects move out of the scene before it goes; a persistent
     // child dies with its parent.
-    for (std::size_t i = 0; i < active_->roots_.size();) {
-        if (active_->roots_[i]->persistent_) {
-            auto owned = std::move(active_->roots_[i]);
-            active_->roots_.erase(active_->roots_.begin() + long(i));
-            owned->scene_ = persistent_.get();
-            persistent_->roots_.push_back(std::move(owned));
-        } else {
-            ++i;
-        }
+    auto& roots = active_->roots_;
+    auto kept = std::stable_partition(roots.begin(), roots.end(), [](auto& r) { return !r->persistent_; });
+    for (auto it = kept; it != roots.end(); ++it) {
+        (*it)->scene_ = persistent_.get();
+        persistent_->roots_.push_back(std::move(*it));
     }
+    roots.erase(kept, roots.end());
     while (!active_->roots_.empty()) destroy_now(active_->roots_.back().get());
     mark_order_dirty();
 }

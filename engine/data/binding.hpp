@@ -32,6 +32,7 @@ struct Codec<EventBindings> {
     static std::string type_name() { return "bindings"; }
     static bool read(const Json& j, EventBindings& v, ReadContext& ctx, std::string& e);
     static Json write(const EventBindings& v);
+    static bool assign(EventBindings& v, std::span<const std::size_t> slot, GameObject* target, std::string& e);
     static void remap(EventBindings& v, const RemapFn& map);
 };
 

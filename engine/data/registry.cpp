@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "engine/core/log.hpp"
 #include "engine/data/binding.hpp"
@@ -83,6 +84,24 @@ std::string registered_name_of(const std::type_info& type) {
 
 std::string component_type_name(const Component& c) { return registered_name_of(typeid(c)); }
 
+std::vector<std::string> unset_required_references(const Component& c) {
+    std::vector<std::string> out;
+    const TypeInfo* type = Registry::instance().type_of(c);
+    if (!type) return out;
+    for (const FieldInfo* f : type->all_fields()) {
+        if (!f->required || !f->empty_refs) continue;
+        std::vector<std::size_t> empty = f->empty_refs(c);
+        if (empty.empty()) continue;
+        std::string what = type->name + "." + f->name;
+        if (f->ref_list) {
+            what += empty.size() == 1 ? " item " : " items ";
+            for (std::size_t i = 0; i < empty.size(); ++i) what += (i ? ", " : "") + std::to_string(empty[i]);
+        }
+        out.push_back(what + (empty.size() > 1 ? " are not set" : " is not set"));
+    }
+    return out;
+}
+
 // ---- method calls ----
 
 bool coerce_arg(const MethodArg& in, ArgKind want, MethodArg& out) {
@@ -136,7 +155,9 @@ bool call_on(Component& c, const TypeInfo& type, std::string_view method, const 
     try {
         m->call(c, coerced);
     } catch (const std::exception& e) {
-        Log::error(type.name + "." + m->name + " threw: " + e.what());
+        Log::error(type.name + "." + m->name + " on '" + c.game_object().path() + "' threw: " + e.what());
+    } catch (...) {
+        Log::error(type.name + "." + m->name + " on '" + c.game_object().path() + "' threw an unknown exception");
     }
     return true;
 }
@@ -206,23 +227,35 @@ double float_for_json(float v) {
 
 // ---- references ----
 
-bool read_ref_path(const Json& j, ReadContext& ctx, std::function<bool(GameObject*, std::string&)> assign,
-                   std::string& error) {
-    if (j.is_null()) return assign(nullptr, error);
-    if (!j.is_string()) return error = "expected an object path or null", false;
-    std::string path = j.get<std::string>();
+RefRead read_ref_json(const Json& j, ReadContext& ctx, std::string target_type, GameObject*& target,
+                      std::string& error) {
+    target = nullptr;
+    if (j.is_null()) return RefRead::resolved;
+    if (!j.is_string()) return error = "expected an object path or null", RefRead::failed;
+    const std::string& path = j.get_ref<const std::string&>();
     if (ctx.pending) {
-        ctx.pending->push_back({path, ctx.base, std::move(assign), ctx.where});
-        return true;
+        ctx.pending->push_back({ctx.component, ctx.field, ctx.slot, path, ctx.base, std::move(target_type), ctx.where});
+        return RefRead::queued;
     }
-    GameObject* target = ctx.lookup ? ctx.lookup(path, ctx.base) : nullptr;
-    if (!ctx.lookup) {
+    if (ctx.lookup) {
+        target = ctx.lookup(path, ctx.base);
+    } else {
         auto& rt = Runtime::current();
         target = rt.active_scene().find_path(path);
         if (!target) target = rt.persistent_scene().find_path(path);
     }
-    if (!target) return error = "no object at path '" + path + "'", false;
-    return assign(target, error);
+    if (!target) return error = "no object at path '" + path + "'", RefRead::failed;
+    return RefRead::resolved;
+}
+
+bool detail::read_int(const Json& j, int& v, std::string& e) {
+    if (!j.is_number_integer()) return e = "expected a whole number", false;
+    constexpr auto lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    bool fits = j.is_number_unsigned() ? j.get<std::uint64_t>() <= std::uint64_t(hi)
+                                       : j.get<std::int64_t>() >= lo && j.get<std::int64_t>() <= hi;
+    if (!fits) return e = "whole number " + j.dump() + " does not fit 32 bits", false;
+    v = int(j.get<std::int64_t>());
+    return true;
 }
 
 Json ref_to_json(const GameObject* target) {
@@ -302,10 +335,19 @@ bool Codec<EventBindings>::read(const Json& j, EventBindings& v, ReadContext& ct
             if (key != "target" && key != "method" && key != "arg")
                 return e = "binding " + std::to_string(i) + ": unknown key '" + key + "'", false;
         v.calls[i].method = item["method"].get<std::string>();
-        if (item.contains("arg")) v.calls[i].arg = arg_from_json(item["arg"]);
-        Json target = item.value("target", Json(nullptr));
-        if (!Codec<Ref<GameObject>>::read(target, v.calls[i].target, ctx, e))
-            return e = "binding " + std::to_string(i) + ": " + e, false;
+        if (item.contains("arg")) {
+            const Json& arg = item["arg"];
+            int whole = 0;
+            if (arg.is_number_integer() && !detail::read_int(arg, whole, e))
+                return e = "binding " + std::to_string(i) + ": 'arg': " + e, false;
+            v.calls[i].arg = arg_from_json(arg);
+        }
+        static const Json no_target;
+        const Json& target = item.contains("target") ? item["target"] : no_target;
+        ctx.slot.push_back(i);
+        bool ok = Codec<Ref<GameObject>>::read(target, v.calls[i].target, ctx, e);
+        ctx.slot.pop_back();
+        if (!ok) return e = "binding " + std::to_string(i) + ": " + e, false;
     }
     return true;
 }
@@ -318,6 +360,12 @@ Json Codec<EventBindings>::write(const EventBindings& v) {
         out.push_back(item);
     }
     return out;
+}
+
+bool Codec<EventBindings>::assign(EventBindings& v, std::span<const std::size_t> slot, GameObject* g, std::string& e) {
+    if (slot.empty() || slot[0] >= v.calls.size()) return e = "binding out of range", false;
+    v.calls[slot[0]].target = g;
+    return true;
 }
 
 void Codec<EventBindings>::remap(EventBindings& v, const RemapFn& map) {

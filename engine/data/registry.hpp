@@ -13,6 +13,7 @@
 // the inspector and the headless runner.
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -38,6 +39,12 @@ struct FieldInfo {
     std::function<Json(const Component&)> write;
     std::function<void(Component& dst, const Component& src)> copy;
     std::function<void(Component&, const RemapFn&)> remap;
+    // Fields that hold references: lands a queued reference on its item.
+    std::function<bool(Component&, std::span<const std::size_t> slot, GameObject* target, std::string&)> assign;
+    // Reference fields (a Ref or a list of them): the items left empty, a single
+    // reference being item 0.
+    std::function<std::vector<std::size_t>(const Component&)> empty_refs;
+    bool ref_list = false;
 };
 
 struct MethodInfo {
@@ -97,6 +104,10 @@ Json arg_to_json(const MethodArg& a);
 bool call_method(GameObject& target, std::string_view method, const MethodArg& arg, std::string* error = nullptr);
 bool call_method(Component& target, std::string_view method, const MethodArg& arg, std::string* error = nullptr);
 
+// The required references of a component that are empty, one line per field:
+// "Type.field is not set", "Type.field items 1, 2 are not set".
+std::vector<std::string> unset_required_references(const Component& component);
+
 namespace detail {
 
 template <class T>
@@ -123,6 +134,11 @@ T unpack_arg(const MethodArg& a) {
     else
         return T(std::get<std::string>(a));
 }
+
+template <class V>
+struct IsRef : std::false_type {};
+template <class U>
+struct IsRef<Ref<U>> : std::true_type {};
 
 template <class T>
 struct MethodTraits;
@@ -158,6 +174,29 @@ public:
         };
         if constexpr (requires(V & v, const RemapFn& m) { Codec<V>::remap(v, m); })
             f.remap = [member](Component& c, const RemapFn& m) { Codec<V>::remap(static_cast<T&>(c).*member, m); };
+        if constexpr (requires(V & v, std::span<const std::size_t> s, GameObject * g, std::string & e) {
+                          Codec<V>::assign(v, s, g, e);
+                      })
+            f.assign = [member](Component& c, std::span<const std::size_t> slot, GameObject* g, std::string& e) {
+                return Codec<V>::assign(static_cast<T&>(c).*member, slot, g, e);
+            };
+        if constexpr (detail::IsRef<V>::value) {
+            f.empty_refs = [member](const Component& c) {
+                return bool(static_cast<const T&>(c).*member) ? std::vector<std::size_t>{}
+                                                              : std::vector<std::size_t>{0};
+            };
+        } else if constexpr (requires { typename V::value_type; } && !std::is_same_v<V, std::string>) {
+            if constexpr (detail::IsRef<typename V::value_type>::value) {
+                f.ref_list = true;
+                f.empty_refs = [member](const Component& c) {
+                    std::vector<std::size_t> out;
+                    const V& list = static_cast<const T&>(c).*member;
+                    for (std::size_t i = 0; i < list.size(); ++i)
+                        if (!list[i]) out.push_back(i);
+                    return out;
+                };
+            }
+        }
         info_.fields.push_back(std::move(f));
         return *this;
     }

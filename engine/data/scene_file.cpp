@@ -1,55 +1,73 @@
 #include "engine/data/scene_file.hpp"
 
-#include <fstream>
+#include <algorithm>
+#include <exception>
 #include <map>
-#include <sstream>
+#include <utility>
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
+#include "engine/data/content_files.hpp"
 #include "engine/data/registry.hpp"
 
 namespace eng {
 
 namespace {
 
-std::vector<std::filesystem::path>& root_dirs() {
-    static std::vector<std::filesystem::path> roots{std::filesystem::path()};
-    return roots;
-}
+// Deeper trees than any scene needs; the limit keeps a hostile file off the stack.
+constexpr int max_object_depth = 256;
 
-bool read_json_file(const std::string& file, Json& out, std::string& error) {
-    std::filesystem::path path = content_path(file);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = file + ": cannot open '" + path.string() + "'";
-        return false;
-    }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
+bool parse_json_file(const std::filesystem::path& path, const std::string& label, Json& out, std::string& error) {
+    std::string text;
+    if (!read_content_file(path, label, text, error)) return false;
     try {
-        out = Json::parse(buffer.str());
-    } catch (const Json::parse_error& e) {
-        error = file + ": not valid JSON: " + e.what();
+        out = Json::parse(text);
+    } catch (const Json::exception& e) {
+        error = label + ": not valid JSON: " + e.what();
         return false;
     }
     return true;
 }
 
+// Sets a note of where the reader is and puts the old one back on the way out;
+// an exception unwinding leaves the note, so the catch still knows the place.
+class Note {
+public:
+    Note(std::string& slot, std::string value)
+        : slot_(slot),
+          saved_(std::exchange(slot, std::move(value))),
+          unwinding_(std::uncaught_exceptions()) {}
+    ~Note() {
+        if (std::uncaught_exceptions() == unwinding_) slot_ = std::move(saved_);
+    }
+    Note(const Note&) = delete;
+    Note& operator=(const Note&) = delete;
+
+private:
+    std::string& slot_;
+    std::string saved_;
+    int unwinding_;
+};
+
 class SceneReader {
 public:
-    explicit SceneReader(std::string file) : file_(std::move(file)) {}
+    explicit SceneReader(std::string file) : scene_file_(file), file_(std::move(file)) {}
 
     bool read(const Json& doc, Scene& into, std::string& error) {
-        if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
-            return fail(error, "", "a scene file is {\"objects\": [...]}");
-        for (auto& [key, _] : doc.items())
-            if (key != "objects" && key != "name") return fail(error, "", "unknown key '" + key + "'");
-        for (const Json& j : doc["objects"]) {
-            auto object = read_object(j, "", nullptr, false, error);
-            if (!object) return false;
-            roots_.push_back(std::move(object));
+        bool ok = false;
+        try {
+            ok = read_objects(doc, error) && resolve(error);
+        } catch (const std::exception& e) {
+            // The JSON library throws on values the checks above did not expect.
+            error = file_ + ": " + (object_.empty() ? "" : "object '" + object_ + "': ") +
+                    (field_.empty() ? "" : "field '" + field_ + "': ") + "unreadable value: " + e.what();
+            ok = false;
         }
-        if (!resolve(error)) return false;
+        if (!ok) {
+            roots_.clear();
+            return false;
+        }
+        report_unset_references();
         for (auto& r : roots_) into.add_root(std::move(r));
         roots_.clear();
         return true;
@@ -66,6 +84,19 @@ private:
             bool ok = false;
             for (const char* a : allowed) ok = ok || key == a;
             if (!ok) return bad = key, false;
+        }
+        return true;
+    }
+
+    bool read_objects(const Json& doc, std::string& error) {
+        if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
+            return fail(error, "", "a scene file is {\"objects\": [...]}");
+        for (auto& [key, _] : doc.items())
+            if (key != "objects" && key != "name") return fail(error, "", "unknown key '" + key + "'");
+        for (const Json& j : doc["objects"]) {
+            auto object = read_object(j, "", nullptr, false, 1, error);
+            if (!object) return false;
+            roots_.push_back(std::move(object));
         }
         return true;
     }
@@ -99,25 +130,27 @@ private:
         return true;
     }
 
+    // `replaced_from`: when a prefab override reads a field again, the references
+    // its first read queued (all at or after this index) are dropped first.
     bool read_fields(Component& c, const TypeInfo& type, const Json& fields, const std::string& path, GameObject* base,
-                     std::string& error) {
+                     std::size_t replaced_from, std::string& error) {
         for (auto& [key, value] : fields.items()) {
             if (key == "type" || key == "enabled") continue;
+            Note at(field_, type.name + "." + key);
             const FieldInfo* f = type.field(key);
             if (!f) return fail(error, path, "unknown field '" + type.name + "." + key + "'");
+            if (replaced_from < pending_.size())
+                pending_.erase(std::remove_if(pending_.begin() + long(replaced_from), pending_.end(),
+                                              [&](const PendingRef& p) { return p.component == &c && p.field == f; }),
+                               pending_.end());
             ReadContext ctx;
             ctx.base = base;
             ctx.pending = &pending_;
+            ctx.component = &c;
+            ctx.field = f;
             ctx.where = file_ + ": object '" + path + "': field '" + type.name + "." + key + "'";
-            // A prefab override reads the field again: references queued by the first
-            // read point into storage the new value replaces, so they must not land.
-            auto& queued = queued_[{&c, key}];
-            for (std::size_t i : queued) pending_[i].assign = nullptr;
-            queued.clear();
-            std::size_t before = pending_.size();
             std::string e;
             if (!f->read(c, value, ctx, e)) return fail(error, path, "field '" + type.name + "." + key + "': " + e);
-            for (std::size_t i = before; i < pending_.size(); ++i) queued.push_back(i);
         }
         return true;
     }
@@ -138,18 +171,24 @@ private:
                 component->set_enabled(cj["enabled"].get<bool>());
             }
             Component* raw = o.attach(std::move(component));
-            if (!read_fields(*raw, *type, cj, path, base, error)) return false;
+            created_.push_back({raw, file_});
+            if (!read_fields(*raw, *type, cj, path, base, pending_.size(), error)) return false;
         }
         return true;
     }
 
     std::unique_ptr<GameObject> read_object(const Json& j, const std::string& parent_path, GameObject* base,
-                                            bool prefab_root, std::string& error) {
+                                            bool prefab_root, int depth, std::string& error) {
+        if (depth > max_object_depth)
+            return fail(error, parent_path,
+                        "objects nested deeper than " + std::to_string(max_object_depth) + " levels"),
+                   nullptr;
         if (!j.is_object()) return fail(error, parent_path, "expected an object"), nullptr;
-        if (j.contains("prefab")) return read_prefab(j, parent_path, base, error);
+        if (j.contains("prefab")) return read_prefab(j, parent_path, base, depth, error);
         if (!j.contains("name") || !j["name"].is_string())
             return fail(error, parent_path, "an object needs a \"name\""), nullptr;
         std::string path = parent_path + "/" + j["name"].get<std::string>();
+        Note at(object_, path);
         std::string bad;
         if (!check_keys(j, {"name", "tag", "active", "position", "rotation", "scale", "components", "children"}, bad))
             return fail(error, path, "unknown key '" + bad + "'"), nullptr;
@@ -157,69 +196,91 @@ private:
         if (prefab_root) base = object.get();
         if (!read_transform_and_flags(j, *object, path, error)) return nullptr;
         if (j.contains("components") && !read_components(j["components"], *object, path, base, error)) return nullptr;
-        if (j.contains("children") && !read_children(j["children"], *object, path, base, error)) return nullptr;
+        if (j.contains("children") && !read_children(j["children"], *object, path, base, depth, error)) return nullptr;
         return object;
     }
 
-    bool read_children(const Json& list, GameObject& o, const std::string& path, GameObject* base, std::string& error) {
+    bool read_children(const Json& list, GameObject& o, const std::string& path, GameObject* base, int depth,
+                       std::string& error) {
         if (!list.is_array()) return fail(error, path, "'children' must be an array");
         for (const Json& cj : list) {
-            auto child = read_object(cj, path, base, false, error);
+            auto child = read_object(cj, path, base, false, depth + 1, error);
             if (!child) return false;
             o.adopt(std::move(child));
         }
         return true;
     }
 
-    std::unique_ptr<GameObject> read_prefab(const Json& j, const std::string& parent_path, GameObject* base,
+    // The prefab's document, read once per load; refused outside the content folders.
+    const Json* prefab_document(const std::string& prefab, const std::string& label, std::string& key,
+                                std::string& error) {
+        std::string e;
+        std::filesystem::path where;
+        if (auto known = resolved_.find(prefab); known != resolved_.end()) {
+            where = known->second;
+        } else {
+            if (!resolve_content_file(prefab, where, e)) return fail(error, label, "prefab " + e), nullptr;
+            resolved_.emplace(prefab, where);
+        }
+        key = where.string();
+        auto cached = cache_.find(key);
+        if (cached != cache_.end()) return &cached->second;
+        Json doc;
+        if (!parse_json_file(where, prefab, doc, e)) return fail(error, label, "prefab " + e), nullptr;
+        return &cache_.emplace(key, std::move(doc)).first->second;
+    }
+
+    std::unique_ptr<GameObject> read_prefab(const Json& j, const std::string& parent_path, GameObject* base, int depth,
                                             std::string& error) {
         if (!j["prefab"].is_string()) return fail(error, parent_path, "'prefab' must be a file name"), nullptr;
         std::string prefab = j["prefab"].get<std::string>();
-        std::string label = parent_path + "/" + j.value("name", prefab);
+        if (j.contains("name") && !j["name"].is_string())
+            return fail(error, parent_path + "/" + prefab, "'name' must be a string"), nullptr;
+        std::string label = parent_path + "/" + (j.contains("name") ? j["name"].get<std::string>() : prefab);
+        Note at(object_, label);
         std::string bad;
         if (!check_keys(j,
                         {"prefab", "name", "tag", "active", "position", "rotation", "scale", "overrides", "components",
                          "children"},
                         bad))
             return fail(error, label, "unknown key '" + bad + "'"), nullptr;
+        std::string key;
+        const Json* doc = prefab_document(prefab, label, key, error);
+        if (!doc) return nullptr;
         for (const auto& open : stack_)
-            if (open == prefab) {
+            if (open.first == key) {
                 std::string chain;
-                for (const auto& s : stack_) chain += s + " -> ";
+                for (const auto& s : stack_) chain += s.second + " -> ";
                 return fail(error, label, "cyclic prefab: " + chain + prefab), nullptr;
             }
-        auto cached = cache_.find(prefab);
-        if (cached == cache_.end()) {
-            Json doc;
-            std::string e;
-            if (!read_json_file(prefab, doc, e)) return fail(error, label, "prefab " + e), nullptr;
-            cached = cache_.emplace(prefab, std::move(doc)).first;
+        const std::size_t first_pending = pending_.size();
+        std::unique_ptr<GameObject> object;
+        {
+            stack_.emplace_back(key, prefab);
+            Note in(file_, prefab);
+            object = read_object(*doc, parent_path, nullptr, true, depth, error);
+            stack_.pop_back();
         }
-        stack_.push_back(prefab);
-        std::string outer_file = file_;
-        file_ = prefab;
-        auto object = read_object(cached->second, parent_path, nullptr, true, error);
-        file_ = outer_file;
-        stack_.pop_back();
         if (!object) return nullptr;
 
-        if (j.contains("name")) {
-            if (!j["name"].is_string()) return fail(error, label, "'name' must be a string"), nullptr;
-            object->set_name(j["name"].get<std::string>());
-        }
+        if (j.contains("name")) object->set_name(j["name"].get<std::string>());
         std::string path = parent_path + "/" + object->name();
+        Note here(object_, path);
         if (!read_transform_and_flags(j, *object, path, error)) return nullptr;
-        if (j.contains("overrides") && !apply_overrides(j["overrides"], *object, path, error)) return nullptr;
+        if (j.contains("overrides") && !apply_overrides(j["overrides"], *object, path, first_pending, error))
+            return nullptr;
         if (j.contains("components") && !read_components(j["components"], *object, path, base, error)) return nullptr;
-        if (j.contains("children") && !read_children(j["children"], *object, path, base, error)) return nullptr;
+        if (j.contains("children") && !read_children(j["children"], *object, path, base, depth, error)) return nullptr;
         return object;
     }
 
-    bool apply_overrides(const Json& overrides, GameObject& root, const std::string& path, std::string& error) {
+    bool apply_overrides(const Json& overrides, GameObject& root, const std::string& path, std::size_t first_pending,
+                         std::string& error) {
         if (!overrides.is_object()) return fail(error, path, "'overrides' must map child paths to changes");
         for (auto& [rel, change] : overrides.items()) {
             GameObject* target = rel.empty() || rel == "." ? &root : root.find_child(rel);
             std::string target_path = rel.empty() || rel == "." ? path : path + "/" + rel;
+            Note at(object_, target_path);
             if (!target) return fail(error, path, "override of '" + rel + "': no such child in the prefab");
             if (!change.is_object()) return fail(error, target_path, "an override is an object");
             std::string bad;
@@ -250,7 +311,7 @@ private:
                         return fail(error, target_path, "'enabled' must be true or false");
                     existing->set_enabled(fields["enabled"].get<bool>());
                 }
-                if (!read_fields(*existing, *type, fields, target_path, &root, error)) return false;
+                if (!read_fields(*existing, *type, fields, target_path, &root, first_pending, error)) return false;
             }
         }
         return true;
@@ -273,46 +334,45 @@ private:
         return base->find_child(path);
     }
 
+    // The second pass: every object of the file exists, so each queued reference
+    // is looked up and handed to its field.
     bool resolve(std::string& error) {
-        for (auto& p : pending_) {
-            if (!p.assign) continue;  // replaced by an override
+        for (const PendingRef& p : pending_) {
             GameObject* target = lookup(p.path, p.base);
-            if (!target) {
-                error = p.where + ": no object at path '" + p.path + "'";
-                return false;
-            }
+            if (!target) return error = p.where + ": no object at path '" + p.path + "'", false;
             std::string e;
-            if (!p.assign(target, e)) {
-                error = p.where + ": " + e;
-                return false;
-            }
+            if (!p.field || !p.field->assign) return error = p.where + ": cannot hold a reference", false;
+            if (!p.field->assign(*p.component, p.slot, target, e)) return error = p.where + ": " + e, false;
         }
         return true;
     }
 
-    std::string file_;
+    // Required references left empty are the designer's to fix; the scene still runs.
+    void report_unset_references() const {
+        for (const Created& c : created_)
+            for (const std::string& what : unset_required_references(*c.component))
+                Log::warning(scene_file_ + ": object '" + c.component->game_object().path() + "': " + what +
+                             (c.file == scene_file_ ? "" : " (from " + c.file + ")"));
+    }
+
+    struct Created {
+        Component* component;
+        std::string file;  // the scene or prefab file that made it
+    };
+
+    std::string scene_file_;
+    std::string file_;    // the file being read: the scene, or the prefab inside it
+    std::string object_;  // where the reader is, for a JSON library exception
+    std::string field_;
     std::vector<PendingRef> pending_;
-    std::map<std::pair<const Component*, std::string>, std::vector<std::size_t>> queued_;  // per field read
-    std::vector<std::string> stack_;
-    std::map<std::string, Json> cache_;
+    std::vector<Created> created_;
+    std::vector<std::pair<std::string, std::string>> stack_;  // open prefabs: resolved path, name as written
+    std::map<std::string, std::filesystem::path> resolved_;   // prefab name as written -> file
+    std::map<std::string, Json> cache_;                       // by file
     std::vector<std::unique_ptr<GameObject>> roots_;
 };
 
 }  // namespace
-
-void set_content_root(std::filesystem::path root) { root_dirs() = {std::move(root)}; }
-void set_content_roots(std::vector<std::filesystem::path> roots) {
-    if (roots.empty()) roots.emplace_back();
-    root_dirs() = std::move(roots);
-}
-const std::filesystem::path& content_root() { return root_dirs().front(); }
-
-std::filesystem::path content_path(const std::string& file) {
-    std::error_code ec;
-    for (const auto& root : root_dirs())
-        if (std::filesystem::exists(root / file, ec)) return root / file;
-    return root_dirs().front() / file;
-}
 
 bool load_scene_json(const Json& document, const std::string& file_label, Scene& into, std::string& error) {
     SceneReader reader(file_label);
@@ -321,7 +381,7 @@ bool load_scene_json(const Json& document, const std::string& file_label, Scene&
 
 bool load_scene_file(const std::string& file, Scene& into, std::string& error) {
     Json doc;
-    if (!read_json_file(file, doc, error)) return false;
+    if (!parse_json_file(content_path(file), file, doc, error)) return false;
     return load_scene_json(doc, file, into, error);
 }
 
@@ -337,7 +397,13 @@ bool set_field_json(Component& component, std::string_view field, const Json& va
     if (!f) return error = "unknown field '" + type->name + "." + std::string(field) + "'", false;
     ReadContext ctx;
     ctx.base = &component.game_object();
-    return f->read(component, value, ctx, error);
+    ctx.component = &component;
+    ctx.field = f;
+    try {
+        return f->read(component, value, ctx, error);
+    } catch (const Json::exception& e) {
+        return error = "unreadable value: " + std::string(e.what()), false;
+    }
 }
 
 }  // namespace eng

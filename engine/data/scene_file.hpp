@@ -9,9 +9,11 @@
 //   {"prefab": "prefabs/bike.json", "name": "Bike 2", "position": [...],
 //    "overrides": {"Body": {"active": false, "components": {"Rider": {"speed": 4}}}},
 //    "components": [...], "children": [...]}
-// A prefab file holds one object. References are object paths: "/A/B" from the
+// A prefab file holds one object; its path is relative to the content folders
+// and never leads out of them. References are object paths: "/A/B" from the
 // scene root; without the leading slash, relative to the prefab the value is
-// written in ("" is the prefab root).
+// written in ("" is the prefab root). They are resolved once every object of the
+// file exists; a required reference left empty is reported once as a warning.
 #include <filesystem>
 #include <string>
 #include <vector>

@@ -10,7 +10,7 @@
 namespace eng {
 
 ENG_REGISTER(RoadMesh) {
-    REG_FIELD(waypoints);
+    REG_OPTIONAL(waypoints);  // or the points below
     REG_FIELD(points);
     REG_FIELD(width);
     REG_FIELD(lanes);

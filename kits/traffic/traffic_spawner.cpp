@@ -19,7 +19,7 @@ namespace eng {
 ENG_REGISTER(TrafficSpawner) {
     REG_FIELD(totalCars);
     REG_FIELD(amount);
-    REG_FIELD(player);
+    REG_OPTIONAL(player);
     REG_FIELD(path);
     REG_FIELD(loop);
     REG_FIELD(lanes);
@@ -108,6 +108,7 @@ void TrafficSpawner::update() {
         totalCars = std::max(totalCars, 0);
         amount = std::max(amount, 0);
     }
+    refuse_own_templates();
     Vec3 at = p->transform().position();
     player_s_ = player_s_ < 0 ? route_.project(at).s : route_.project(at, player_s_).s;
     recycle(player_s_);
@@ -127,6 +128,18 @@ void TrafficSpawner::update() {
     int attempts = (want - active_cars()) * 12;
     while (active_cars() < want && attempts-- > 0) try_spawn(player_s_, !filled_);
     filled_ = true;
+}
+
+void TrafficSpawner::refuse_own_templates() {
+    // A copy of the spawner's own object (or of an ancestor) holds a spawner that
+    // copies itself again, without end.
+    for (auto& t : car_templates) {
+        GameObject* g = t.get();
+        if (!g || (g != &game_object() && !game_object().is_descendant_of(g))) continue;
+        Log::error("TrafficSpawner on '" + game_object().path() + "': car template '" + g->path() +
+                   "' is the spawner's own object or holds it; that template is not used");
+        t = nullptr;
+    }
 }
 
 void TrafficSpawner::recycle(float player_s) {

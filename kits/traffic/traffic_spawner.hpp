@@ -62,6 +62,7 @@ private:
     static const std::vector<Model>& models();
     bool ensure_route();
     GameObject* find_player() const;
+    void refuse_own_templates();
     void recycle(float player_s);
     bool try_spawn(float player_s, bool first_fill);
     GameObject* take_car(int kind);

@@ -16,8 +16,8 @@
 namespace eng {
 
 ENG_REGISTER(DrivingControls) {
-    REG_FIELD(vehicle);
-    REG_FIELD(camera);
+    REG_OPTIONAL(vehicle);
+    REG_OPTIONAL(camera);
     REG_FIELD(control_scheme);
     REG_FIELD(steer_speed);
     REG_FIELD(tilt_sensitivity);

@@ -15,7 +15,7 @@
 namespace eng {
 
 ENG_REGISTER(VehicleAI) {
-    REG_FIELD(path);
+    REG_OPTIONAL(path);  // a player bike gets one when the autopilot takes over
     REG_FIELD(carefulness);
     REG_FIELD(loop);
     REG_FIELD(avoid_traffic);

@@ -11,7 +11,7 @@
 namespace eng {
 
 ENG_REGISTER(VehicleCamera) {
-    REG_FIELD(target);
+    REG_OPTIONAL(target);  // the game hands it the chosen bike
     REG_FIELD(mode);
     REG_FIELD(third_person_distance);
     REG_FIELD(third_person_height);

@@ -39,8 +39,8 @@ ENG_REGISTER(VehicleController) {
     REG_FIELD(can_drive);
     REG_FIELD(simulate_damage);
     REG_FIELD(damage);
-    REG_FIELD(lean_visual);
-    REG_FIELD(road_path);
+    REG_OPTIONAL(lean_visual);
+    REG_OPTIONAL(road_path);
     REG_METHOD(reset_vehicle);
     REG_METHOD(set_can_drive);
 }

@@ -163,6 +163,21 @@ TEST_F(TrafficSpawning, CopiesSceneTemplatesAndLeavesThemAlone) {
     EXPECT_FALSE(tmpl->active_self());
 }
 
+TEST_F(TrafficSpawning, RefusesATemplateThatHoldsTheSpawnerItself) {
+    // Copying such a template copies its spawner too, which copies again, without end.
+    auto* group = eng::GameObject::create("Traffic Group");
+    spawner->game_object().set_parent(group);
+    for (eng::GameObject* own : {&spawner->game_object(), group}) {
+        eng::Log::clear();
+        spawner->car_templates = {own};
+        spawner->set_car_count(3);
+        seconds(1);
+        EXPECT_EQ(spawner->active_cars(), 0);
+        EXPECT_EQ(spawner->game_object().child_count(), 0) << "nothing was copied";
+        EXPECT_TRUE(eng::Log::contains("car template '" + own->path() + "' is the spawner's own object or holds it"));
+    }
+}
+
 TEST_F(TrafficSpawning, WithoutPathOrPlayerItWaitsAndSaysSo) {
     spawner->path = nullptr;
     seconds(0.5);
