@@ -89,6 +89,7 @@ public:
     // Start-up.
     void awake() override;
     void late_update() override;
+    void on_disable() override;
     void loadNextLevel(int levelNumber);
     void loadScreenDisplay();
     void counting();
@@ -167,6 +168,8 @@ public:
     int level_allowance() const;
     // Stops the player vehicle being moved by physics.
     void make_player_kinematic();
+    // One of the two continuation offers is open.
+    bool offer_shown() const;
     // The cut-scene wait a level starts on the controller: 4 s, then the level's objective.
     eng::Routine cutSceneInitilized_steps();
     // Used when the table has no entry for the level.
