@@ -198,5 +198,6 @@ private:
     void select_scheme(int scheme, bool show_steering, bool show_tilt);
     CharacterControllerBikeScript* rider(const char* action) const;
     void release_player();
+    void too_late(const char* what) const;
     void open_result_screen();
 };

@@ -94,7 +94,7 @@ eng::Routine Vexo_Player_Hit_Script::WatchVideoActive() {
     if (gsh.isRewardedVideo_hit) {
         gsh.timeoverToFail = false;
         gsh.level_fail_dailoug();
-    } else {
+    } else if (!gsh.level_complete_or_fail_event) {  // no offer over a result decided meanwhile
         gsh.RccControlsDeActive();
         gsh.RewardedVideoDialogue->set_active(true);
     }
