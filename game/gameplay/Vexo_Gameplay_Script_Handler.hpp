@@ -170,7 +170,8 @@ public:
     void make_player_kinematic();
     // One of the two continuation offers is open.
     bool offer_shown() const;
-    // The cut-scene wait a level starts on the controller: 4 s, then the level's objective.
+    // The cut-scene a level starts on the controller: the fade lifts, and 4 s later the
+    // engine-start button becomes pressable under the level's objective.
     eng::Routine cutSceneInitilized_steps();
     // Used when the table has no entry for the level.
     static constexpr int fallback_allowance = 120;
