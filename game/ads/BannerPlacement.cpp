@@ -16,32 +16,30 @@ void by_id(C& c, Id id) {
     (c.*op)(id);
 }
 
-// request, show, hide; the flag names; has an ID, follows hide-all and show-all, show-all requests.
+// request, show, hide; the flag names; has an ID, follows hide-all and show-all.
 constexpr BannerSlot row(BannerSlot::Op request, BannerSlot::Op show, BannerSlot::Op hide, const char* flag,
-                         const char* closed_flag, bool has_id, bool follows_show_all, bool show_all_requests) {
-    return {request, show, hide, flag, closed_flag, has_id, follows_show_all, show_all_requests};
+                         const char* closed_flag, bool has_id, bool follows_show_all) {
+    return {request, show, hide, flag, closed_flag, has_id, follows_show_all};
 }
 
 constinit const BannerSlot standard = row(&plain<&C::requestBannerAd>, &plain<&C::showBannerAd>,
-                                          &plain<&C::hideBannerAd>, "ShowBanner", nullptr, false, false, false);
+                                          &plain<&C::hideBannerAd>, "ShowBanner", nullptr, false, false);
 constinit const BannerSlot big = row(&plain<&C::requestBigBannerAd>, &plain<&C::showBigBannerAd>,
-                                     &plain<&C::hideBigBannerAd>, "ShowBigBanner", nullptr, false, true, true);
+                                     &plain<&C::hideBigBannerAd>, "ShowBigBanner", nullptr, false, true);
 constinit const BannerSlot extra_big_left =
     row(&plain<&C::requestExtraBigBannerAdLeft>, &plain<&C::showExtraBigBannerAdLeft>,
-        &plain<&C::hideExtraBigBannerAdLeft>, "ShowExtraBigBanner", nullptr, false, true, true);
+        &plain<&C::hideExtraBigBannerAdLeft>, "ShowExtraBigBanner", nullptr, false, true);
 constinit const BannerSlot extra_big_right =
     row(&plain<&C::requestExtraBigBannerAdRight>, &plain<&C::showExtraBigBannerAdRight>,
-        &plain<&C::hideExtraBigBannerAdRight>, "ShowExtraBigBanner", nullptr, false, true, true);
+        &plain<&C::hideExtraBigBannerAdRight>, "ShowExtraBigBanner", nullptr, false, true);
 constinit const BannerSlot bottom_right_by_id =
     row(&by_id<&C::requestExtraBigBannerAdRightWithID>, &by_id<&C::showExtraBigBannerAdRightWithID>,
-        &by_id<&C::hideExtraBigBannerAdRightWithID>, "ShowExtraBigBanner", nullptr, true, true, true);
+        &by_id<&C::hideExtraBigBannerAdRightWithID>, "ShowExtraBigBanner", nullptr, true, true);
 constinit const BannerSlot bottom_left_by_id =
     row(&by_id<&C::requestExtraBigBannerAdLeftWithID>, &by_id<&C::showExtraBigBannerAdLeftWithID>,
-        &by_id<&C::hideExtraBigBannerAdLeftWithID>, "ShowExtraBigBanner", nullptr, true, true, true);
-// Its show-all only shows: the banner was requested when its screen opened.
-constinit const BannerSlot gameplay_by_id =
-    row(&by_id<&C::requestGameBanner>, &by_id<&C::showBannerAd>, &by_id<&C::hideBannerAd>, "EnableCheck",
-        "DisableCheck", true, true, false);
+        &by_id<&C::hideExtraBigBannerAdLeftWithID>, "ShowExtraBigBanner", nullptr, true, true);
+constinit const BannerSlot gameplay_by_id = row(&by_id<&C::requestGameBanner>, &by_id<&C::showBannerAd>,
+                                                &by_id<&C::hideBannerAd>, "EnableCheck", "DisableCheck", true, true);
 
 }  // namespace banner_slots
 
@@ -100,10 +98,7 @@ void BannerPlacement::HideAd() {
     if (slot_.follows_show_all) hide();
 }
 
+// Only shows: the banner was requested when its screen opened.
 void BannerPlacement::ShowAd() {
-    if (!slot_.follows_show_all) return;
-    if (slot_.show_all_requests)
-        request_and_show();
-    else
-        slot_.show(eng::AdsClient::get(), ID);
+    if (slot_.follows_show_all) slot_.show(eng::AdsClient::get(), ID);
 }

@@ -18,7 +18,6 @@ struct BannerSlot {
     const char* closed_flag_field;  // the scene's name for `show_when_closed`, or nullptr
     bool has_id;                    // the scene names the unit (`ID`)
     bool follows_show_all;          // subscribed to the client's hide-all and show-all events
-    bool show_all_requests;         // a show-all requests the banner again before showing it
 };
 
 class BannerPlacement : public eng::Component {

@@ -1,5 +1,7 @@
 #pragma once
 // Reads and writes of the stored keys, with the defaults every reader uses, in one place.
+#include <limits>
+
 #include "engine/data/prefs.hpp"
 #include "game/game_state/Game_Constant_Script.hpp"
 
@@ -24,8 +26,27 @@ inline bool car_unlocked(int vehicle_index) {
     return eng::Prefs::get_int(Game_Constant_Script::unlockCarKey(vehicle_index), 0) == 1;
 }
 
+// Counters are stored as 32-bit ints: an award near either end stops there instead of wrapping.
+inline int saturating_add(int counter, int amount) {
+    using limits = std::numeric_limits<int>;
+    if (amount > 0 && counter > limits::max() - amount) return limits::max();
+    if (amount < 0 && counter < limits::min() - amount) return limits::min();
+    return counter + amount;
+}
+
 inline void set_levels_unlocked(int count) { eng::Prefs::set_int(Game_Constant_Script::unlockLevelsPref, count); }
 inline void set_xp(int xp) { eng::Prefs::set_int("XP", xp); }
+// Every award to a stored counter goes through these; each returns the stored result.
+inline int add_levels_unlocked(int amount) {
+    const int count = saturating_add(levels_unlocked(), amount);
+    set_levels_unlocked(count);
+    return count;
+}
+inline int add_xp(int amount) {
+    const int balance = saturating_add(xp(), amount);
+    set_xp(balance);
+    return balance;
+}
 inline void set_rated_by_user() { eng::Prefs::set_int("RatedByUser", 1); }
 inline void set_saved_volume(float volume) { eng::Prefs::set_float("savedVolume", volume); }
 inline void set_saved_music_volume(float volume) { eng::Prefs::set_float("savedMusicVolume", volume); }

@@ -3,6 +3,7 @@
 #include "engine/core/services.hpp"
 #include "engine/data/registry.hpp"
 #include "engine/scene/render_settings.hpp"
+#include "engine/ui/button.hpp"
 #include "game/gameplay/Vexo_Gameplay_Script_Handler_private.hpp"
 #include "game/gameplay/Vexo_Level_View_Model_Handler.hpp"
 #include "game/gameplay/Vexo_Time_Script.hpp"
@@ -282,8 +283,20 @@ eng::Routine Self::loadScreenDisplay_steps() {
         counting();
 }
 
+// No countdown follows a cut-scene: the fade lifts as the countdown's would, so the scene
+// is seen, and the engine-start button, shown but not pressable through a countdown,
+// becomes the way to start once the objective is up.
 eng::Routine Self::cutSceneInitilized_steps() {
-    co_await eng::seconds(4);
+    fade_screen(0, 1);
+    co_await eng::seconds(1);
+    screenFadeInOut->set_active(false);
+    co_await eng::seconds(3);
+    if (auto* start = engineButton->get_component<eng::Button>()) {
+        start->interactable = true;
+        engineButton->set_active(true);
+    } else {
+        controller::warn("engineButton has no Button: a cut-scene level cannot start");
+    }
     initializeObjective_Text();
 }
 

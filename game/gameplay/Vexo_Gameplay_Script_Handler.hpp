@@ -89,6 +89,7 @@ public:
     // Start-up.
     void awake() override;
     void late_update() override;
+    void on_disable() override;
     void loadNextLevel(int levelNumber);
     void loadScreenDisplay();
     void counting();
@@ -167,7 +168,10 @@ public:
     int level_allowance() const;
     // Stops the player vehicle being moved by physics.
     void make_player_kinematic();
-    // The cut-scene wait a level starts on the controller: 4 s, then the level's objective.
+    // One of the two continuation offers is open.
+    bool offer_shown() const;
+    // The cut-scene a level starts on the controller: the fade lifts, and 4 s later the
+    // engine-start button becomes pressable under the level's objective.
     eng::Routine cutSceneInitilized_steps();
     // Used when the table has no entry for the level.
     static constexpr int fallback_allowance = 120;
@@ -195,5 +199,6 @@ private:
     void select_scheme(int scheme, bool show_steering, bool show_tilt);
     CharacterControllerBikeScript* rider(const char* action) const;
     void release_player();
+    void too_late(const char* what) const;
     void open_result_screen();
 };

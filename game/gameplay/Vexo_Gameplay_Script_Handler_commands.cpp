@@ -12,6 +12,12 @@ void mode_selection_interstitial() {
 }  // namespace
 
 void Self::pause_game_play() {
+    // The pause dialog sits under the offers and the results, where resume could not be
+    // reached; and a decided level has nothing to resume. Those dialogs keep the screen.
+    if (level_complete_or_fail_event || offer_shown()) {
+        eng::Log::info("Vexo_Gameplay_Script_Handler: no pause while an offer or a result is shown");
+        return;
+    }
     eng::Log::info("Vexo_Gameplay_Script_Handler: pause_game_play");
     sound::click();
     sound::call(&sound::Manager::gp_Sound_Stop);
@@ -20,10 +26,17 @@ void Self::pause_game_play() {
     pause_dailoug->set_active(true);
 }
 
+// A pause pressed again while the freeze is pending keeps the first one's time.
 void Self::delayedTimeScaler_Pause() {
-    stop_routine(pending_freeze_);
-    pending_freeze_ = start_routine(pause_steps());
+    if (pending_freeze_ == 0) pending_freeze_ = start_routine(pause_steps());
 }
+
+bool Self::offer_shown() const {
+    return RewardedVideoDialogue->active_in_hierarchy() || RewardedVideoDialogue_timeover->active_in_hierarchy();
+}
+
+// Deactivating ends every routine, the pending freeze with them.
+void Self::on_disable() { pending_freeze_ = 0; }
 
 eng::Routine Self::pause_steps() {
     co_await eng::seconds(0.5);

@@ -19,12 +19,15 @@ void Self::open_result_screen() {
 void Self::level_complete_dailoug() {
     if (level_complete_or_fail_event) return;
     StarsCalculation();
-    const int level = stored::selected_level();
-    eng::Log::info("Level complete: Selected Level = " + std::to_string(level));
+    // The unlock and the rate prompt go by the level played: start-up replaces a stored
+    // number that has no level object, and the stored one must not count then.
+    const int level = selectedLevel_Prefs;
+    const int stored_level = stored::selected_level();
+    eng::Log::info("Level complete: Selected Level = " + std::to_string(stored_level));
+    if (level != stored_level) eng::Log::info("Level complete: level played = " + std::to_string(level));
     level_complete_or_fail_event = true;
     play_result(&sound::Manager::levelComplete);
-    const int unlocked = stored::levels_unlocked();
-    if (level == unlocked) stored::set_levels_unlocked(unlocked + 1);
+    if (level == stored::levels_unlocked()) stored::add_levels_unlocked(1);
     eng::Handheld::vibrate();
     hide_all_game_play_buttons();
     if (level % race::rate_prompt_period != 0 || stored::rated_by_user()) {
@@ -101,7 +104,7 @@ eng::Routine Self::xp_count_steps() {
     co_await eng::next_frame();
     for (int i = 0; i < race::xp_steps; ++i) {
         sound::call(&sound::Manager::cashAddupSound);
-        xp += step;
+        xp = stored::saturating_add(xp, step);
         Xptext->set_text("   " + std::to_string(xp));
         stored::set_xp(xp);
         co_await eng::next_frame();

@@ -22,6 +22,9 @@ void Self::WatchVideoClicked_DoubleXp() {
 
 // The choice is kept, so a further completion grants the same reward again.
 void Self::RewardedVideoComplete() {
+    // A decided level stays decided: only the completion dialog's double XP still lands,
+    // and a continuation's video ending behind a result dialog leaves even the time scale.
+    if (level_complete_or_fail_event && !idDoubleXP_Reward) return too_late("RewardedVideoComplete");
     eng::Time::set_time_scale(1);
     if (isDamage_Reward) RespawnAfterReward_Hit();
     if (isTime_Reward) RespawnAfterReward_Time();
@@ -41,7 +44,12 @@ void Self::release_player() {
         controller::warn("no VehicleController on the player vehicle");
 }
 
+void Self::too_late(const char* what) const {
+    controller::warn(std::string(what) + " after the level's result; the result stands");
+}
+
 void Self::RespawnAfterReward_Hit() {
+    if (level_complete_or_fail_event) return too_late("RespawnAfterReward_Hit");
     if (auto* r = rider("RespawnAfterReward_Hit")) r->crashed(false);
     isRewardedVideo_hit = true;
     RewardedVideoDialogue->set_active(false);
@@ -55,6 +63,7 @@ void Self::RespawnAfterReward_Hit() {
 }
 
 void Self::RespawnAfterReward_Time() {
+    if (level_complete_or_fail_event) return too_late("RespawnAfterReward_Time");
     isRewardedVideo_timeover = true;
     RewardedVideoDialogue_timeover->set_active(false);
     release_player();

@@ -32,6 +32,14 @@ void show_wreck(bool shown) {
 }
 }  // namespace
 
+// Float steps leave crumbs: five contacts of 0.2 leave 3e-08, a bar that reads empty
+// but does not wreck. What is left below `empty_below` cannot be seen on the bar and
+// is not health: the contact that leaves it empties the bar.
+float Vexo_Player_Hit_Script::health_after(float fill, float rate) {
+    const float left = std::clamp(fill - rate, 0.0f, 1.0f);
+    return left < empty_below ? 0.0f : left;
+}
+
 void Vexo_Player_Hit_Script::on_collision_enter(const eng::Collision& collision) {
     GSH& gsh = *GSH::gsh;
     if (gsh.isRemoveDamage) return;
@@ -53,7 +61,7 @@ void Vexo_Player_Hit_Script::on_collision_enter(const eng::Collision& collision)
         eng::Log::info("Hit car speed === " + speed_text(speed));
         gsh.PlayerHitOverSpeeding();
     }
-    bar.fill_amount = std::clamp(bar.fill_amount - damageRate, 0.0f, 1.0f);
+    bar.fill_amount = health_after(bar.fill_amount, damageRate);
     if (bar.fill_amount > 0) return;
     if (rider) rider->crashed(true);
     if (stored::opponent_race())
@@ -86,7 +94,7 @@ eng::Routine Vexo_Player_Hit_Script::WatchVideoActive() {
     if (gsh.isRewardedVideo_hit) {
         gsh.timeoverToFail = false;
         gsh.level_fail_dailoug();
-    } else {
+    } else if (!gsh.level_complete_or_fail_event) {  // no offer over a result decided meanwhile
         gsh.RccControlsDeActive();
         gsh.RewardedVideoDialogue->set_active(true);
     }

@@ -12,6 +12,10 @@ public:
     static constexpr float crash_speed = 40;  // km/h; strictly above this crashes
     static constexpr float red_at = 0.3f;
     static constexpr int wreck_effect_child = 4;
+    static constexpr float empty_below = 1e-4f;  // far below a pixel of the bar
+
+    // The health bar's fill after one contact of `rate`, within 0 and 1.
+    static float health_after(float fill, float rate);
 
     void on_collision_enter(const eng::Collision& collision) override;
 

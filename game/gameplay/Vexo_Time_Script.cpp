@@ -18,8 +18,11 @@ eng::Routine Vexo_Time_Script::delayedLevelFail() {
     for (;;) {
         co_await eng::seconds(0.5);
         // Allowances and continuations are whole seconds, so zero is hit exactly.
-        if (TimerVal == 0) {
-            Vexo_Gameplay_Script_Handler::gsh->timeoverToFail = true;
+        // The clock runs on after the result (behind a rate prompt at full speed): a decided
+        // level has no time-over.
+        auto& gsh = *Vexo_Gameplay_Script_Handler::gsh;
+        if (TimerVal == 0 && !gsh.level_complete_or_fail_event) {
+            gsh.timeoverToFail = true;
             WatchVideoActive();
         }
     }

@@ -233,14 +233,12 @@ void Self::showRewardedAd() {
 }
 
 void Self::RewardedVideoComplete() {
-    const int balance = stored::xp() + 500;
+    const int balance = stored::add_xp(500);
     XPText->set_text("   " + std::to_string(balance));
-    eng::Prefs::set_int("XP", balance);
 }
 
 void Self::onRewardedVideoAdShownEvent() {
-    const int balance = stored::xp() + 200;
-    eng::Prefs::set_int("XP", balance);
+    const int balance = stored::add_xp(200);
     XPText->set_text("   " + grouped(balance));
 }
 

@@ -185,8 +185,7 @@ void Self::showRewardedAd() {
 }
 
 void Self::RewardedVideoComplete() {
-    int unlocked = stored::levels_unlocked() + 1;
-    eng::Prefs::set_int(Game_Constant_Script::unlockLevelsPref, unlocked);
+    const int unlocked = stored::add_levels_unlocked(1);
     if (unlocked >= level_count()) rewardedAdsButton->set_active(false);
     levelCheck();
 }
@@ -195,8 +194,7 @@ void Self::Show_Inter_Ad() { interstitial(eng::AdsClient::get().slots.interOnSel
 void Self::Show_Inter_Ad2() { interstitial(eng::AdsClient::get().slots.interOnModeSelection); }
 
 void Self::UpdateXpUi() {
-    xp = stored::xp() + 2000;
-    eng::Prefs::set_int("XP", xp);
+    xp = stored::add_xp(2000);
     XPText->set_text("   " + std::to_string(xp));
     XPText_garage->set_text(" " + grouped(stored::xp()));
 }

@@ -25,8 +25,7 @@ TEST(AdPlacement, AClearedFlagHidesTheBannerWhileItsScreenIsOpenAndShowAllOverri
     EXPECT_EQ(ops(), std::vector<std::string>{"hideExtraBigBannerAdLeft ExtraBigbannerLeftAdUnitId"});
     eng::AdsClient::get().clear_calls();
     eng::AdsClient::get().showAllAds();
-    EXPECT_EQ(ops(), (std::vector<std::string>{"showAllAds ", "requestExtraBigBannerAdLeft ExtraBigbannerLeftAdUnitId",
-                                               "showExtraBigBannerAdLeft ExtraBigbannerLeftAdUnitId"}));
+    EXPECT_EQ(ops(), (std::vector<std::string>{"showAllAds ", "showExtraBigBannerAdLeft ExtraBigbannerLeftAdUnitId"}));
     eng::AdsClient::get().clear_calls();
     dialog->set_active(false);
     EXPECT_EQ(ops(), (std::vector<std::string>{"requestExtraBigBannerAdLeft ExtraBigbannerLeftAdUnitId",
@@ -34,6 +33,44 @@ TEST(AdPlacement, AClearedFlagHidesTheBannerWhileItsScreenIsOpenAndShowAllOverri
     eng::AdsClient::get().clear_calls();
     eng::AdsClient::get().hideAllAds();
     EXPECT_EQ(ops(), std::vector<std::string>{"hideAllAds "}) << "unsubscribed once disabled";
+}
+
+// A show-all shows the banners the screens already requested; it asks for none again.
+TEST(AdPlacement, ShowAllOnlyShowsEverySubscribedBanner) {
+    struct Case {
+        const char* type;
+        void (*add)(eng::GameObject&);
+        const char* show;
+    };
+    for (Case k :
+         {Case{"big", [](eng::GameObject& o) { o.add_component<BigBannerEnableAndDisableScript>(); },
+               "showBigBannerAd bigBannerAdUnitId"},
+          {"extra-big left", [](eng::GameObject& o) { o.add_component<ExtraBigBannerLeftEnableAndDisableScript>(); },
+           "showExtraBigBannerAdLeft ExtraBigbannerLeftAdUnitId"},
+          {"extra-big right", [](eng::GameObject& o) { o.add_component<ExtraBigBannerRightEnableAndDisableScript>(); },
+           "showExtraBigBannerAdRight ExtraBigbannerRightAdUnitId"},
+          {"by ID, left",
+           [](eng::GameObject& o) {
+               o.add_component<extraBigBannerWithIDLeftEnableDisable>()->ID = "unit-test-extra-left";
+           },
+           "showExtraBigBannerAdRightWithID ExtraBigbannerLeftAdUnitId"},
+          {"by ID, right",
+           [](eng::GameObject& o) {
+               o.add_component<extraBigBannerWithIDRightEnableDisable>()->ID = "unit-test-extra-right";
+           },
+           "showExtraBigBannerAdLeftWithID ExtraBigbannerRightAdUnitId"},
+          {"gameplay", [](eng::GameObject& o) { o.add_component<BannerGamePlayEnable>()->ID = "unit-test-banner"; },
+           "showBannerAd bannerAdUnitId"}}) {
+        SCOPED_TRACE(k.type);
+        eng::Runtime rt;
+        eng::GameObject* screen = eng::GameObject::create("Screen");
+        screen->set_active(false);
+        k.add(*screen);
+        screen->set_active(true);
+        eng::AdsClient::get().clear_calls();
+        eng::AdsClient::get().showAllAds();
+        EXPECT_EQ(ops(), (std::vector<std::string>{"showAllAds ", k.show}));
+    }
 }
 
 TEST(AdPlacement, TheStandardBannerIgnoresHideAllAndTheIdLeftComponentUsesTheRightSide) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/runtime.hpp"
 #include "engine/data/registry.hpp"
 #include "engine/data/store.hpp"
@@ -47,6 +49,29 @@ TEST_F(FreshInstall, OutOfRangeValuesPassThroughUnchanged) {
     eng::Prefs::set_int(Game_Constant_Script::ModePref, 7);
     EXPECT_EQ(stored::xp(), -600);
     EXPECT_EQ(stored::mode(), 7);
+}
+
+TEST_F(FreshInstall, AwardsToStoredCountersStopAtTheIntRange) {
+    constexpr int top = std::numeric_limits<int>::max(), bottom = std::numeric_limits<int>::min();
+    struct Case {
+        int stored, award, xp_after;
+    };
+    for (Case k : {Case{2147483000, 2200, top},
+                   {top, 1, top},
+                   {top - 200, 200, top},
+                   {bottom + 500, -1100, bottom},
+                   {bottom, -1, bottom},
+                   {500, -1100, -600},
+                   {-600, 2200, 1600}}) {
+        eng::Prefs::set_int("XP", k.stored);
+        EXPECT_EQ(stored::add_xp(k.award), k.xp_after) << k.stored << " + " << k.award;
+        EXPECT_EQ(stored::xp(), k.xp_after);
+    }
+    stored::set_levels_unlocked(top);
+    EXPECT_EQ(stored::add_levels_unlocked(1), top);
+    EXPECT_EQ(stored::levels_unlocked(), top) << "every level stays unlocked";
+    stored::set_levels_unlocked(12);
+    EXPECT_EQ(stored::add_levels_unlocked(1), 13);
 }
 
 TEST(GameConstants, CarKeysAppendTheDecimalNumber) {

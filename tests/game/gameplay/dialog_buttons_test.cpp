@@ -113,6 +113,40 @@ TEST_P(DialogButtons, TheOfferWaitsForAVideoStartedInItsLastSeconds) {
     }
 }
 
+// The clock runs out during a wreck: both offers are open, each with its video. One video
+// pays the one continuation its button asked for, once, and the other offer waits
+// behind it instead of running out.
+TEST_P(DialogButtons, WithBothOffersOpenEachVideoPaysItsOwnContinuationOnce) {
+    for (bool time_first : {true, false}) {
+        SCOPED_TRACE(time_first ? "time-over video first" : "hit video first");
+        race();
+        wreck();
+        time_out();
+        ASSERT_TRUE(shown(c().RewardedVideoDialogue));
+        ASSERT_TRUE(shown(c().RewardedVideoDialogue_timeover));
+        seconds(5);  // each offer now has less left than a video lasts
+        const double ticked = eng::AdsClient::get().video_seconds;
+        for (bool time_over : {time_first, !time_first}) {
+            const eng::Ref<eng::GameObject>& offer =
+                time_over ? c().RewardedVideoDialogue_timeover : c().RewardedVideoDialogue;
+            const eng::Ref<eng::GameObject>& other =
+                time_over ? c().RewardedVideoDialogue : c().RewardedVideoDialogue_timeover;
+            const bool other_open = shown(other);
+            const float left = timer().TimerVal;
+            press(offer, "WatchButton");
+            watch_video();
+            EXPECT_NEAR(timer().TimerVal, left + (time_over ? 70 : 20) - ticked, 1.0) << "paid once";
+            EXPECT_FALSE(shown(offer));
+            EXPECT_EQ(shown(other), other_open) << "the other offer is still up";
+            EXPECT_FALSE(shown(c().level_fail)) << "nothing ran out behind the video";
+        }
+        EXPECT_TRUE(c().isRewardedVideo_hit);
+        EXPECT_TRUE(c().isRewardedVideo_timeover);
+        EXPECT_TRUE(controls_shown());
+        EXPECT_FALSE(kinematic());
+    }
+}
+
 TEST_P(DialogButtons, DoubleXpThenNext) {
     race({{GC::currentLevelpref, 1}, {"XP", 500}});
     c().level_complete_dailoug();

@@ -50,13 +50,53 @@ TEST_P(GameplayCommands, AResumeWithinHalfASecondCancelsThePendingFreeze) {
     EXPECT_EQ(eng::Time::time_scale(), Vexo_Gameplay_Script_Handler::near_frozen_time_scale);
 }
 
-TEST_P(GameplayCommands, TheBackKeyOnAResultDialogPausesLikeAnyOtherTime) {
+TEST_P(GameplayCommands, APauseAgainWhileTheFreezeIsPendingKeepsItsTime) {
     race();
-    c().level_fail_dailoug();
+    c().pause_game_play();
+    seconds(0.3);
     rt.input().press_back();
     rt.frame(dt);
     EXPECT_TRUE(shown(c().pause_dailoug));
-    EXPECT_TRUE(shown(c().level_fail));
+    seconds(0.15);
+    EXPECT_EQ(eng::Time::time_scale(), 1.0f);
+    seconds(0.1);
+    EXPECT_EQ(eng::Time::time_scale(), Vexo_Gameplay_Script_Handler::near_frozen_time_scale)
+        << "0.5 s after the first pause, not after the second";
+    c().resume_game_play();
+    seconds(1);
+    EXPECT_EQ(eng::Time::time_scale(), 1.0f);
+}
+
+// The pause dialog lies under the offers and the results, where its resume cannot be
+// reached: those dialogs keep the screen, and the back key leaves them be.
+TEST_P(GameplayCommands, TheBackKeyDoesNotPauseUnderAnOfferOrAResult) {
+    struct Case {
+        const char* what;
+        void (*open)(Vexo_Gameplay_Script_Handler&);
+        eng::Ref<eng::GameObject> Vexo_Gameplay_Script_Handler::*dialog;
+    };
+    using H = Vexo_Gameplay_Script_Handler;
+    for (Case k :
+         {Case{"hit offer", [](H& h) { h.RewardedVideoDialogue->set_active(true); }, &H::RewardedVideoDialogue},
+          {"time-over offer", [](H& h) { h.RewardedVideoDialogue_timeover->set_active(true); },
+           &H::RewardedVideoDialogue_timeover},
+          {"fail dialog", [](H& h) { h.level_fail_dailoug(); }, &H::level_fail},
+          {"completion dialog", [](H& h) { h.level_complete_dailoug(); }, &H::level_complete_canvas}}) {
+        SCOPED_TRACE(k.what);
+        race({{GC::currentLevelpref, 1}});
+        k.open(c());
+        rt.input().press_back();
+        rt.frame(dt);
+        c().pause_game_play();  // the pause button, had it been left on screen
+        EXPECT_FALSE(shown(c().pause_dailoug));
+        EXPECT_TRUE(shown(c().*k.dialog));
+        seconds(0.6);
+        EXPECT_EQ(eng::Time::time_scale(), 1.0f) << "no pause freeze";
+    }
+    race();
+    rt.input().press_back();  // racing, the back key pauses as before
+    rt.frame(dt);
+    EXPECT_TRUE(shown(c().pause_dailoug));
 }
 
 TEST_P(GameplayCommands, RestartReloadsTheLevelAndKeepsTheStoredProgress) {

@@ -1,4 +1,6 @@
 // Contacts of the player's vehicle, the wreck sequences and the hit continuation.
+#include <cmath>
+
 #include "engine/core/time.hpp"
 #include "game/gameplay/Vexo_Player_Hit_Script.hpp"
 #include "kits/vehicle/vehicle_controller.hpp"
@@ -95,6 +97,32 @@ TEST_P(PlayerDamage, OnlyAboveFortyStartsTheSpeedCrash) {
         EXPECT_TRUE(vehicle().can_drive) << "control returns after 3 s";
         EXPECT_TRUE(controls_shown());
         EXPECT_FALSE(shown(c().screenFadeInOut));
+    }
+}
+
+// The contact that empties the bar wrecks at once, whatever the rate: the game's own
+// bikes' rates and a few more that do not divide 1 evenly in binary.
+TEST_P(PlayerDamage, TheContactThatEmptiesTheBarWrecksForEveryRate) {
+    ride();
+    std::vector<float> rates = {0.1f, 0.2f, 0.3f, 1.0f / 3, 0.05f, 0.07f, 0.45f, 1.0f};
+    for (const auto& bike : c().VehicleNo)
+        if (auto* script = bike ? bike->get_component<Vexo_Player_Hit_Script>() : nullptr)
+            rates.push_back(script->damageRate);
+    for (float rate : rates) {
+        SCOPED_TRACE("damage rate " + std::to_string(rate));
+        ride();
+        hit_script().damageRate = rate;
+        const int to_empty = int(std::ceil(1.0 / rate - 1e-4));
+        for (int n = 1; n < to_empty; ++n) {
+            hit(*car);
+            ASSERT_GT(health().fill_amount, 0.0f) << "contact " << n;
+        }
+        EXPECT_FALSE(c().bikeAnimController->crash);
+        hit(*car);
+        EXPECT_EQ(health().fill_amount, 0.0f) << "contact " << to_empty << " empties the bar";
+        EXPECT_TRUE(c().bikeAnimController->crash) << "and wrecks";
+        seconds(2.1);
+        EXPECT_TRUE(shown(c().RewardedVideoDialogue));
     }
 }
 

@@ -267,14 +267,6 @@ TEST_F(GameplayResults, TheFirstResultWinsAndLaterOnesOnlyStopTheBike) {
     EXPECT_EQ(stored::levels_unlocked(), unlocked);
 }
 
-TEST_F(GameplayResults, TheBackKeyStillPausesOnAResultDialog) {
-    race();
-    c().level_fail_dailoug();
-    rt.input().press_back();
-    rt.frame(dt);
-    EXPECT_TRUE(shown("/HUD/PauseDialog"));
-}
-
 TEST_F(GameplayResults, TheWinAndStuntPosesClearTheSteeringInputs) {
     race();
     auto& rider = *c().bikeAnimController;

@@ -2,6 +2,8 @@
 // stat bars, with a stand-in menu controller.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/format.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
@@ -184,6 +186,18 @@ TEST_F(GarageTest, BackGoesHomeAndLeavesTheSubscriptionInPlace) {
     g().set_enabled(false);
     ads.onCompleteRewardedVideo.raise();
     EXPECT_EQ(stored::xp(), 1700) << "unsubscribed once disabled";
+}
+
+TEST_F(GarageTest, TheXpRewardsStopAtTheTopOfTheIntRange) {
+    constexpr int top = std::numeric_limits<int>::max();
+    load({{"XP", top - 300}});
+    open_garage();
+    eng::AdsClient::get().onCompleteRewardedVideo.raise();
+    EXPECT_EQ(stored::xp(), top) << "+500 saturates";
+    EXPECT_EQ(g().XPText->text, "   " + std::to_string(top));
+    eng::Prefs::set_int("XP", top - 100);
+    g().onRewardedVideoAdShownEvent();
+    EXPECT_EQ(stored::xp(), top) << "+200 saturates";
 }
 
 TEST_F(GarageTest, TheRewardUnlocksTheFirstThreeAndTheBikeOnShow) {
