@@ -11,6 +11,10 @@ import pathlib
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(ROOT / "tools" / "levelgen"))
+from tables import WORLDS  # noqa: E402  the worlds' sky, sun and fog
+
+FOREST = WORLDS["forest"]
 SCENES = ROOT / "content" / "scenes"
 
 # The number of levels of the gameplay scene: one list button each.
@@ -20,11 +24,11 @@ LEVEL_STEP = 300  # the controller scrolls the list by this much per unlocked le
 # The scroll view's components, once engine/ui has them: the list then drags,
 # flicks, takes the wheel and clips to its viewport. Without them the list is a
 # plain row that the controller moves.
-WITH_SCROLL_VIEW = False
+WITH_SCROLL_VIEW = True
 
 # The garage (prefabs/garage.json, with Vexo_Vehicle_Selection on its root) as the
 # menu controller's object, in place of the vehicle screen placeholders.
-WITH_GARAGE_PREFAB = False
+WITH_GARAGE_PREFAB = True
 
 WHITE = [1, 1, 1, 1]
 PANEL = [0.07, 0.09, 0.15, 0.92]
@@ -425,13 +429,15 @@ CONTROLLER_FIELDS = {
 
 
 def showcase_view():
-    """The camera and light of the garage's turntable at the origin; with the
-    showcase hidden they draw only the sky behind the menu's screens."""
+    """The camera and light of the garage's turntable at the origin, lit like the
+    forest world (the gameplay scene's own table); with the showcase hidden they
+    draw only the sky behind the menu's screens."""
+    forest = FOREST
     return [
-        node("ShowcaseCamera", {"type": "Camera", "fov": 40}, position=[0, 1.35, -4.6], rotation=[8, 0, 0]),
-        node("ShowcaseLight", {"type": "Light", "color": [1, 0.95, 0.85], "intensity": 1.05,
-                               "ambient_color": [0.62, 0.7, 0.82], "ambient_intensity": 0.6},
-             rotation=[50, -35, 0]),
+        node("ShowcaseCamera", {"type": "Camera", "fov": 40}, position=[0, 2.05, -7.2], rotation=[10, 0, 0]),
+        node("ShowcaseLight", dict({"type": "Light"}, **forest["light"]),
+             {"type": "ShowcaseLighting", "sun": "/ShowcaseLight", "skybox": forest["sky"], "fog": forest["fog"]},
+             rotation=forest["sun_rotation"]),
     ]
 
 
