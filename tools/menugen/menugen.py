@@ -339,15 +339,13 @@ def settings_dialog():
         return b
 
     def slider(name, caption, y, method, sprite):
-        track = node("Track", stretch(), image("pill", [0.22, 0.24, 0.3, 1], raycast_target=False))
+        # The slider draws its own track, fill and knob; anything in it would cover them.
         return node(name + "Row", rect((0.5, 0.5), (0, y), (520, 60)), children=[
             icon(sprite, 40, WHITE, pos=(-235, 0)),
             label(caption, 22, 140, 40, pos=(-135, 0), color=SOFT, bold=False, align="middle_left"),
-            node(name, rect((0.5, 0.5), (110, 0), (290, 26)),
+            node(name, rect((0.5, 0.5), (110, 0), (290, 40)),
                  {"type": "Slider", "value": 1,
-                  "on_value_changed": calls(method, target="/Dialogs/SettingsDialog/Panel")},
-                 children=[track, node("Fill", stretch(), image("pill", ORANGE, fill_method="horizontal",
-                                                                  raycast_target=False))]),
+                  "on_value_changed": calls(method, target="/Dialogs/SettingsDialog/Panel")}),
         ])
     d = dialog("SettingsDialog", "SETTINGS", 640, 520, [
         label("GRAPHICS", 22, 300, 30, pos=(0, 160), color=SOFT),
