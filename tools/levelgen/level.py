@@ -222,14 +222,14 @@ class LevelBuilder:
             a, b = stretches[rng.index(len(stretches))]
             s = rng.uniform(a + 10, b - 10)
             side = -1 if len(items) % 2 == 0 else 1
-            lateral = side * rng.uniform(26, 34)
+            lateral = side * rng.uniform(30, 38)
             p = c.at(s)
             x, _, z = p.offset(lateral)
-            if c.on_bridge(s, margin=40) or c.nearest_distance(x, z) < 22:
+            if c.on_bridge(s, margin=40) or c.nearest_distance(x, z) < 26:
                 continue
             # The sheet's front (-Z) faces the road and the riders coming up it.
             items.append({"name": f"Waterfall_{len(items) + 1}", "position": self.ground_at(lateral, p),
-                          "rotation": [0, r2(p.yaw_degrees + 45 * side), 0],
+                          "rotation": [0, r2(p.yaw_degrees + 45 * side), 0], "scale": [1.7, 1.7, 1.7],
                           "components": [{"type": "MeshRenderer", "mesh": "waterfall"},
                                          {"type": "Game_WaterFall_Texture", "speed": 0.45}]})
         return items
