@@ -11,8 +11,9 @@
 #include "engine/core/routine.hpp"
 #include "engine/ui/slider.hpp"
 #include "engine/ui/text.hpp"
+#include "game/garage/menu_side.hpp"
 
-class Vexo_Menus_Script_Handler : public eng::Component {
+class Vexo_Menus_Script_Handler : public eng::Component, public garage::MenuSide {
 public:
     static inline eng::Ref<Vexo_Menus_Script_Handler> msh;
 
@@ -78,7 +79,7 @@ public:
     void DesertSelect();
     void SnowSelect();
     void VehicleSelection();
-    void GamePlaySceneLoad();
+    void GamePlaySceneLoad() override;
     void SceneLoader(int val);
     void showRewardedAd();
     void RewardedVideoComplete();
@@ -100,8 +101,8 @@ public:
     // The level list's x as the scroll writes it (the content's anchored x).
     float level_list_x() const;
     // What the garage on this object asks for: the screens its opponent screen hides.
-    eng::GameObject* vehicle_selection_screen() const { return vehicleSelection.get(); }
-    eng::GameObject* garage_display() const { return garage.get(); }
+    eng::GameObject* vehicle_selection_screen() const override { return vehicleSelection.get(); }
+    eng::GameObject* garage_display() const override { return garage.get(); }
 
 private:
     eng::Routine loadScreenDisplay_steps();

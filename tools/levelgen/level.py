@@ -16,6 +16,12 @@ SHARP_ANGLE = 60.0
 SPAWN_LATERAL = 1.3      # player right of the centre line, opponent left: both in the middle lane
 CIVILIANS = 6
 PROPS = 90
+WATERFALLS = 2
+STONE_LATERAL = 9.8      # side stones stand just off the shoulder, clear of the riders' line
+STONE_STEP = 14.0
+STONE_RUNS = ((10.0, 160.0), (-140.0, -8.0))  # near the start, and the run-in to the finish (from its end)
+SIGN_AT = 30.0           # the spinning sign is in view from the start line
+STONE_MATERIALS = {"forest": ["Stone_Forest"], "desert": ["Stone_Desert"], "snow": ["Stone_Snow"]}
 HILL_HEIGHT = 18.0
 
 
@@ -202,6 +208,72 @@ class LevelBuilder:
             items.append(item)
         return {"name": "Props", "children": items}
 
+    # ---- scenery (its own random source, so the props above keep their places) ----
+
+    def ground_at(self, lateral, sample):
+        x, _, z = sample.offset(lateral)
+        return [r2(x), r2(self.ground.height(x, z)), r2(z)]
+
+    def waterfalls(self, rng):
+        c, items, tries = self.course, [], 0
+        stretches = [(a, b) for a, b in c.stretches("S") if b - a >= 40]
+        while len(items) < WATERFALLS and stretches and tries < 200:
+            tries += 1
+            a, b = stretches[rng.index(len(stretches))]
+            s = rng.uniform(a + 10, b - 10)
+            side = -1 if len(items) % 2 == 0 else 1
+            lateral = side * rng.uniform(30, 38)
+            p = c.at(s)
+            x, _, z = p.offset(lateral)
+            if c.on_bridge(s, margin=40) or c.nearest_distance(x, z) < 26:
+                continue
+            # The sheet's front (-Z) faces the road and the riders coming up it.
+            items.append({"name": f"Waterfall_{len(items) + 1}", "position": self.ground_at(lateral, p),
+                          "rotation": [0, r2(p.yaw_degrees + 45 * side), 0], "scale": [1.7, 1.7, 1.7],
+                          "components": [{"type": "MeshRenderer", "mesh": "waterfall"},
+                                         {"type": "Game_WaterFall_Texture", "speed": 0.45}]})
+        return items
+
+    def side_stones(self, rng):
+        c, items = self.course, []
+        for a, b in STONE_RUNS:
+            start = a if a >= 0 else c.length + a
+            end = b if b >= 0 else c.length + b
+            s = start
+            while s <= end:
+                if not c.on_bridge(s, margin=8):
+                    p = c.at(s)
+                    for side in (-1, 1):
+                        lateral = side * (STONE_LATERAL + rng.uniform(-0.3, 0.3))
+                        items.append({"name": f"SideStone_{len(items) + 1}",
+                                      "position": vec(p.offset(lateral, -0.3)),
+                                      "rotation": [0, r2(p.yaw_degrees + rng.uniform(-12, 12)), 0],
+                                      "components": [{"type": "MeshRenderer", "mesh": "side_stone",
+                                                      "variant": rng.index(3)},
+                                                     dict({"type": "SideStone_MaterialChange_Script"},
+                                                          **STONE_MATERIALS)]})
+                s += STONE_STEP
+        return items
+
+    def spinning_sign(self):
+        p = self.course.at(SIGN_AT)
+        lateral = STONE_LATERAL + 2.5
+        return {"name": "SpinningSign", "position": self.ground_at(lateral, p), "children": [
+            {"name": "Post", "position": [0, 2.2, 0],
+             "components": [{"type": "MeshRenderer", "mesh": "cylinder", "size": [0.3, 4.4, 0.3],
+                             "materials": ["#d9dbe0"]}]},
+            {"name": "Board", "position": [0, 5.0, 0],
+             "components": [{"type": "MeshRenderer", "mesh": "box", "size": [3.4, 1.4, 0.2],
+                             "materials": ["#ff8c1a"]}, {"type": "rotating_y_axis_Script"}],
+             "children": [{"name": "Stripe",
+                           "components": [{"type": "MeshRenderer", "mesh": "box", "size": [3.0, 0.36, 0.26],
+                                           "materials": ["#fafafa"]}]}]},
+        ]}
+
+    def scenery(self):
+        rng = Rng(5000 + self.n)
+        return {"name": "Scenery", "children": self.waterfalls(rng) + self.side_stones(rng) + [self.spinning_sign()]}
+
     # ---- the level ----
 
     def build(self, civilian_templates):
@@ -240,6 +312,7 @@ class LevelBuilder:
                 self.fail_zones(),
                 self.civilian_spots(),
                 self.props(),
+                self.scenery(),
             ],
         }
 

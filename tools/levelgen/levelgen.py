@@ -113,8 +113,10 @@ def traffic_route(builders):
 
 
 def templates():
+    # Each copy at the finish flips its own coin for cheering when it starts.
     fans = [{"name": f"Fan_{k}", "components": [{"type": "Animator"},
-                                                {"type": "MeshRenderer", "mesh": "civilian", "variant": k}]}
+                                                {"type": "MeshRenderer", "mesh": "civilian", "variant": k},
+                                                {"type": "civilianAnimationControllerScript"}]}
             for k in range(CIVILIAN_TEMPLATES)]
     return {"name": "Templates", "active": False, "children": [{"name": "Civilians", "children": fans}]}
 

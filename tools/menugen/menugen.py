@@ -11,6 +11,10 @@ import pathlib
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(ROOT / "tools" / "levelgen"))
+from tables import WORLDS  # noqa: E402  the worlds' sky, sun and fog
+
+FOREST = WORLDS["forest"]
 SCENES = ROOT / "content" / "scenes"
 
 # The number of levels of the gameplay scene: one list button each.
@@ -20,11 +24,11 @@ LEVEL_STEP = 300  # the controller scrolls the list by this much per unlocked le
 # The scroll view's components, once engine/ui has them: the list then drags,
 # flicks, takes the wheel and clips to its viewport. Without them the list is a
 # plain row that the controller moves.
-WITH_SCROLL_VIEW = False
+WITH_SCROLL_VIEW = True
 
 # The garage (prefabs/garage.json, with Vexo_Vehicle_Selection on its root) as the
 # menu controller's object, in place of the vehicle screen placeholders.
-WITH_GARAGE_PREFAB = False
+WITH_GARAGE_PREFAB = True
 
 WHITE = [1, 1, 1, 1]
 PANEL = [0.07, 0.09, 0.15, 0.92]
@@ -335,15 +339,13 @@ def settings_dialog():
         return b
 
     def slider(name, caption, y, method, sprite):
-        track = node("Track", stretch(), image("pill", [0.22, 0.24, 0.3, 1], raycast_target=False))
+        # The slider draws its own track, fill and knob; anything in it would cover them.
         return node(name + "Row", rect((0.5, 0.5), (0, y), (520, 60)), children=[
             icon(sprite, 40, WHITE, pos=(-235, 0)),
             label(caption, 22, 140, 40, pos=(-135, 0), color=SOFT, bold=False, align="middle_left"),
-            node(name, rect((0.5, 0.5), (110, 0), (290, 26)),
+            node(name, rect((0.5, 0.5), (110, 0), (290, 40)),
                  {"type": "Slider", "value": 1,
-                  "on_value_changed": calls(method, target="/Dialogs/SettingsDialog/Panel")},
-                 children=[track, node("Fill", stretch(), image("pill", ORANGE, fill_method="horizontal",
-                                                                  raycast_target=False))]),
+                  "on_value_changed": calls(method, target="/Dialogs/SettingsDialog/Panel")}),
         ])
     d = dialog("SettingsDialog", "SETTINGS", 640, 520, [
         label("GRAPHICS", 22, 300, 30, pos=(0, 160), color=SOFT),
@@ -425,13 +427,15 @@ CONTROLLER_FIELDS = {
 
 
 def showcase_view():
-    """The camera and light of the garage's turntable at the origin; with the
-    showcase hidden they draw only the sky behind the menu's screens."""
+    """The camera and light of the garage's turntable at the origin, lit like the
+    forest world (the gameplay scene's own table); with the showcase hidden they
+    draw only the sky behind the menu's screens."""
+    forest = FOREST
     return [
-        node("ShowcaseCamera", {"type": "Camera", "fov": 40}, position=[0, 1.35, -4.6], rotation=[8, 0, 0]),
-        node("ShowcaseLight", {"type": "Light", "color": [1, 0.95, 0.85], "intensity": 1.05,
-                               "ambient_color": [0.62, 0.7, 0.82], "ambient_intensity": 0.6},
-             rotation=[50, -35, 0]),
+        node("ShowcaseCamera", {"type": "Camera", "fov": 40}, position=[0, 2.05, -7.2], rotation=[10, 0, 0]),
+        node("ShowcaseLight", dict({"type": "Light"}, **forest["light"]),
+             {"type": "ShowcaseLighting", "sun": "/ShowcaseLight", "skybox": forest["sky"], "fog": forest["fog"]},
+             rotation=forest["sun_rotation"]),
     ]
 
 

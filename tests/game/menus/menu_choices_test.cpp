@@ -156,7 +156,8 @@ TEST_F(Choices, UpdateXpUiAddsTwoThousand) {
     open_past_loading();
     msh()->UpdateXpUi();
     EXPECT_EQ(prefs("XP"), 2000);
-    EXPECT_EQ(msh()->XPText->text, "   2000");
+    // The scene gives both fields the garage's one XP text; the garage's form is written last.
+    EXPECT_EQ(msh()->XPText.get(), msh()->XPText_garage.get());
     EXPECT_EQ(msh()->XPText_garage->text, " 2,000");
 }
 
@@ -170,8 +171,8 @@ TEST_F(Choices, SelectLoadsTheRaceInTheBackground) {
     auto* sm = Vexo_Sound_Manager_Script::get();
     sm->game_object().set_parent(at("/MenuController"));
     forget();
-    press("GamePlaySceneLoad");
-    EXPECT_EQ(started("click"), 1);
+    press("SelectButton");  // the garage's select, which loads through the controller
+    EXPECT_EQ(started("click"), 2) << "the select button and the load each click";
     EXPECT_EQ(sm->game_object().parent(), nullptr);
     int frames = 0;
     while (eng::Scenes::active_name() == "Main_Menu" && frames < 60) {

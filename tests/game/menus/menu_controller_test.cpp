@@ -141,8 +141,7 @@ TEST_F(Menu, BackActionsSetTheScreensInTheirTableOrder) {
     seconds(2.5);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const char* s : {"Home", "Mode", "LevelSelection", "Difficulty", "World", "VehicleSelection", "Garage"})
-            at(std::string("/Canvas/") + s)->set_active(true);
+        for (const char* s : screen_names) at(screen_path(s))->set_active(true);
         msh()->inLevelSelection = true;
         eng::AdsClient::get().clear_calls();
         audio().clear();

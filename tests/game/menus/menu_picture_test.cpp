@@ -57,7 +57,7 @@ const Shot shots[] = {
          m->PlayLevel(1);
          m->ForestSelect();
      },
-     "/Canvas/VehicleSelection", "/Canvas/VehicleSelection/Title"},
+     "/MenuController/VehicleSelection", "/MenuController/VehicleSelection/Title"},
     {"settings", 1, [](auto* m) { m->settingsDialoug(true); }, "/Dialogs/SettingsDialog",
      "/Dialogs/SettingsDialog/Panel/Title"},
     {"rate", 1, [](auto* m) { m->RateUsDialgueActive(); }, "/Dialogs/RateDialog", "/Dialogs/RateDialog/Panel/Title"},

@@ -65,10 +65,18 @@ struct MenuSceneTest : ::testing::Test {
     }
 
     // The menu's screens that are switched on, by name.
+    // The garage's screen and showcase live on the menu controller's object.
+    static std::string screen_path(const std::string& name) {
+        if (name == "VehicleSelection") return "/MenuController/VehicleSelection";
+        if (name == "Garage") return "/MenuController/Showcase";
+        return "/Canvas/" + name;
+    }
+    static constexpr const char* screen_names[] = {
+        "Home", "Mode", "LevelSelection", "Difficulty", "World", "VehicleSelection", "Garage"};
     static std::vector<std::string> screens_on() {
         std::vector<std::string> out;
-        for (const char* s : {"Home", "Mode", "LevelSelection", "Difficulty", "World", "VehicleSelection", "Garage"})
-            if (on(std::string("/Canvas/") + s)) out.push_back(s);
+        for (const char* s : screen_names)
+            if (on(screen_path(s))) out.push_back(s);
         return out;
     }
 
