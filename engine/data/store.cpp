@@ -37,6 +37,15 @@ bool is_bad_file(int rc) {
     }
 }
 
+// SQLite reports some damaged files (a garbled schema, a record claiming a huge size) as
+// out of memory. When memory is plainly there, it is the file.
+int file_error(int rc) {
+    if ((rc & 0xff) != SQLITE_NOMEM) return rc;
+    void* probe = sqlite3_malloc64(16u << 20);
+    sqlite3_free(probe);
+    return probe ? SQLITE_CORRUPT : rc;
+}
+
 // Runs a one-row pragma and returns its first column ("" on error, rc set).
 std::string pragma_text(sqlite3* db, const char* sql, int& rc) {
     sqlite3_stmt* stmt = nullptr;
@@ -172,6 +181,10 @@ int Store::open_checked(std::string& why, bool existed) {
         close_db(false);
         return code;
     };
+    auto refuse = [&](int code) {
+        int as = file_error(code);
+        return fail(as, as == code ? describe(db_, code) : "damaged: reading it runs out of memory");
+    };
     if (rc != SQLITE_OK) return fail(rc, describe(db_, rc));
     // SQLite falls back to read-only without saying so. Play on with what the file holds and
     // reopen later, instead of failing every write.
@@ -194,15 +207,15 @@ int Store::open_checked(std::string& why, bool existed) {
     sqlite3_busy_timeout(db_, 10);
 
     std::string check = pragma_text(db_, "PRAGMA quick_check(1)", rc);
-    if (rc != SQLITE_OK) return fail(rc, describe(db_, rc));
+    if (rc != SQLITE_OK) return refuse(rc);
     if (check != "ok") return fail(SQLITE_CORRUPT, "damaged: " + check);
 
     // Read and check our table while we have only read: a file we refuse must stay as found.
     Rows found;
     int skipped = 0;
     bool has_table = pragma_text(db_, "SELECT count(*) FROM sqlite_schema WHERE name = 'prefs'", rc) == "1";
-    if (rc != SQLITE_OK) return fail(rc, describe(db_, rc));
-    if (has_table && (rc = read_rows(db_, found, skipped)) != SQLITE_OK) return fail(rc, describe(db_, rc));
+    if (rc != SQLITE_OK) return refuse(rc);
+    if (has_table && (rc = read_rows(db_, found, skipped)) != SQLITE_OK) return refuse(rc);
     std::size_t lost = 0;
     for (const auto& row : own) lost += found.contains(row.first) ? 0 : 1;
     if (lost > 0)
@@ -216,6 +229,14 @@ int Store::open_checked(std::string& why, bool existed) {
         rc = sqlite3_prepare_v3(db_, upsert_sql, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
         if (rc != SQLITE_OK) return fail(rc, describe(db_, rc));
     }
+    // A file whose header asks for a newer format opens and reads fine but refuses every write,
+    // for good: the progress would never be saved again. A write rolled back before it reaches
+    // the file tells.
+    sqlite3_extended_result_codes(db_, 1);
+    rc = exec(db_, "BEGIN IMMEDIATE; CREATE TABLE prefs_write_probe (x)");
+    if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
+    sqlite3_extended_result_codes(db_, 0);
+    if (rc == SQLITE_READONLY) return fail(SQLITE_FORMAT, "it is in a format this game can read but not write");
 
     std::string mode = pragma_text(db_, "PRAGMA journal_mode=WAL", rc);
     if (rc != SQLITE_OK) return fail(rc, describe(db_, rc));

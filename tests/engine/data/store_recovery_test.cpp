@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
 #include <regex>
 #include <vector>
 
@@ -166,6 +167,30 @@ TEST_F(StoreRecoveryTest, RefusedStoreIsMovedAsideAndEveryReadableRowKept) {
         expect_progress(again, "next run");
         EXPECT_EQ(again.get_int("Coins", 0), 40);
     }
+}
+
+// Found by the fuzzer: a header asking for a newer write format reads fine, but every
+// write fails for good.
+TEST_F(StoreRecoveryTest, SaveInAFormatItCannotWriteIsMovedAsideWithItsRows) {
+    write_progress();
+    {
+        std::fstream f(db_path(), std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(18);
+        f.put('\x03');
+    }
+    Log::clear();
+    {
+        Store s(options());
+        ASSERT_TRUE(s.is_open());
+        expect_progress(s, "the run that finds it");
+        s.set_int("Coins", 40);
+        EXPECT_EQ(s.pending_count(), 0u);
+    }
+    ASSERT_EQ(moved_aside().size(), 1u);
+    EXPECT_EQ(log_count("kept 3 saved values"), 1u);
+    Store again(options());
+    expect_progress(again, "next run");
+    EXPECT_EQ(again.get_int("Coins", 0), 40);
 }
 
 // Run in a child: as root the child drops to an unprivileged user, for whom

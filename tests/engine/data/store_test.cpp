@@ -203,6 +203,10 @@ void truncated_header(const fs::path& db) {
     fs::resize_file(db, 50);
 }
 void wrong_table(const fs::path& db) { sql(db, "CREATE TABLE prefs (something_else INTEGER)"); }
+// Found by the fuzzer: a garbled schema that SQLite reports as out of memory.
+void schema_out_of_memory(const fs::path& db) {
+    fs::copy_file(fs::path(BIKERACE_SOURCE_DIR) / "tests/fixtures/store/schema_read_as_out_of_memory.db", db);
+}
 
 TEST_F(StoreTest, UnreadableStoreIsMovedAsideAndPlayGoesOn) {
     const CorruptCase cases[] = {
@@ -212,6 +216,7 @@ TEST_F(StoreTest, UnreadableStoreIsMovedAsideAndPlayGoesOn) {
         {"truncated to half", truncated_half},
         {"truncated header", truncated_header},
         {"foreign prefs table", wrong_table},
+        {"schema read as out of memory", schema_out_of_memory},
     };
     const std::regex aside_name(R"(prefs\.db\.corrupt-\d{8}-\d{6})");
     for (const auto& c : cases) {
