@@ -113,8 +113,11 @@ void Store::open_or_recover() {
         auto salvage = std::move(salvage_);
         salvage_.clear();
         std::size_t kept = 0;
-        for (auto& [key, value] : salvage)
-            if (values_.try_emplace(key, std::move(value)).second) pending_.insert(key), ++kept;
+        for (auto& [key, value] : salvage) {
+            if (!values_.try_emplace(key, std::move(value)).second) continue;
+            pending_.insert(key);
+            ++kept;
+        }
         std::string moved_to;
         if (move_aside(moved_to)) {
             Log::warning(
