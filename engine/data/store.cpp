@@ -10,6 +10,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/data/store_flusher.hpp"
+#include "engine/data/store_read.hpp"
 #include "engine/data/store_sqlite.hpp"
 
 namespace eng {
@@ -34,6 +35,15 @@ bool is_bad_file(int rc) {
         case SQLITE_RANGE: return true;
         default: return false;
     }
+}
+
+// SQLite reports some damaged files (a garbled schema, a record claiming a huge size) as
+// out of memory. When memory is plainly there, it is the file.
+int file_error(int rc) {
+    if ((rc & 0xff) != SQLITE_NOMEM) return rc;
+    void* probe = sqlite3_malloc64(16u << 20);
+    sqlite3_free(probe);
+    return probe ? SQLITE_CORRUPT : rc;
 }
 
 // Runs a one-row pragma and returns its first column ("" on error, rc set).
@@ -99,11 +109,25 @@ void Store::open_or_recover() {
     std::string why;
     int rc = try_open(why);
     if (rc != SQLITE_OK && is_bad_file(rc)) {
+        // What the refused file still holds goes into the new one; values set this run win.
+        auto salvage = std::move(salvage_);
+        salvage_.clear();
+        std::size_t kept = 0;
+        for (auto& [key, value] : salvage) {
+            if (!values_.try_emplace(key, std::move(value)).second) continue;
+            pending_.insert(key);
+            ++kept;
+        }
         std::string moved_to;
         if (move_aside(moved_to)) {
-            Log::warning("store: " + path_.string() + " could not be read (" + why + "); moved it to " + moved_to +
-                         " and starting from defaults");
+            Log::warning(
+                "store: " + path_.string() + " could not be read (" + why + "); moved it to " + moved_to +
+                (kept > 0 ? " and kept " + std::to_string(kept) + " saved values" : " and starting from defaults"));
             rc = try_open(why);
+            if (rc == SQLITE_OK && !pending_.empty()) {
+                retry_pending();
+                return;
+            }
         } else {
             why += "; could not move it aside: " + moved_to;
         }
@@ -115,20 +139,44 @@ void Store::open_or_recover() {
     Log::error("store: cannot open " + path_.string() + " (" + why + "); playing on from memory and retrying");
 }
 
+// The file's rows become what reads see, except keys with a newer value waiting to be written.
+void Store::take_file_rows(std::map<std::string, StoredValue, std::less<>>& rows) {
+    for (auto& [key, value] : rows)
+        if (!pending_.contains(key)) values_.insert_or_assign(key, std::move(value));
+}
+
 int Store::try_open(std::string& why) {
+    salvage_.clear();
     std::error_code ec;
     fs::create_directories(options_.dir, ec);
     if (ec) {
         why = "cannot create its folder: " + ec.message();
         return SQLITE_CANTOPEN;
     }
+    // A link to nothing would never open, and stay: it goes aside like a damaged file.
+    auto link = fs::symlink_status(path_, ec);
     auto status = fs::status(path_, ec);
+    if (fs::is_symlink(link) && !fs::exists(status)) {
+        why = ec ? "a link that cannot be followed: " + ec.message() : "a link to a missing file";
+        return SQLITE_NOTADB;
+    }
     bool existed = fs::exists(status);
     if (existed && !fs::is_regular_file(status)) {
         why = "not a regular file";
         return SQLITE_NOTADB;
     }
     for (int i = 0; i < 2; ++i) had_sidecar_[i] = fs::exists(path_.string() + kSidecars[i], ec);
+    // SQLite replays any -wal whose checksums hold, even one left by another database; what the
+    // file holds on its own must still be there after the replay.
+    if (existed && had_sidecar_[0] && fs::file_size(path_.string() + kSidecars[0], ec) > 0 && !ec)
+        salvage_ = read_file_alone(path_);
+    int rc = open_checked(why, existed);
+    if (rc == SQLITE_OK) salvage_.clear();
+    return rc;
+}
+
+int Store::open_checked(std::string& why, bool existed) {
+    Rows own = salvage_;
     int rc =
         sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     auto fail = [&](int code, std::string text) {
@@ -136,24 +184,62 @@ int Store::try_open(std::string& why) {
         close_db(false);
         return code;
     };
+    auto refuse = [&](int code) {
+        int as = file_error(code);
+        return fail(as, as == code ? describe(db_, code) : "damaged: reading it runs out of memory");
+    };
     if (rc != SQLITE_OK) return fail(rc, describe(db_, rc));
-    // SQLite falls back to read-only without saying so; reopen later instead of failing every write.
-    if (sqlite3_db_readonly(db_, "main") == 1) return fail(SQLITE_READONLY, "the file is read-only");
+    // SQLite falls back to read-only without saying so. Play on with what the file holds and
+    // reopen later, instead of failing every write.
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        close_db(false);
+        Rows rows;
+        bool read = read_without_writing(path_, rows);
+        // SQLite gives side files the database's mode: a read-only -shm left now would keep the
+        // file read-only for us after the player makes it writable again.
+        std::error_code ec;
+        for (int i = 0; i < 2; ++i)
+            if (!had_sidecar_[i]) fs::remove(path_.string() + kSidecars[i], ec);
+        take_file_rows(rows);
+        why = read ? "the file is read-only; its " + std::to_string(rows.size()) + " values are loaded"
+                   : "the file is read-only and could not be read";
+        return SQLITE_READONLY;
+    }
     // Only another process could hold a lock we wait on (the flusher never blocks us), and
     // a retry against it must not cost a frame more than this.
     sqlite3_busy_timeout(db_, 10);
 
     std::string check = pragma_text(db_, "PRAGMA quick_check(1)", rc);
-    if (rc != SQLITE_OK) return fail(rc, describe(db_, rc));
+    if (rc != SQLITE_OK) return refuse(rc);
     if (check != "ok") return fail(SQLITE_CORRUPT, "damaged: " + check);
 
-    // Check our table's shape while we have only read: a file we refuse must stay as found.
-    if (pragma_text(db_, "SELECT count(*) FROM sqlite_schema WHERE name = 'prefs'", rc) == "1") {
-        sqlite3_stmt* probe = nullptr;
-        rc = sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &probe, nullptr);
-        sqlite3_finalize(probe);
+    // Read and check our table while we have only read: a file we refuse must stay as found.
+    Rows found;
+    int skipped = 0;
+    bool has_table = pragma_text(db_, "SELECT count(*) FROM sqlite_schema WHERE name = 'prefs'", rc) == "1";
+    if (rc != SQLITE_OK) return refuse(rc);
+    if (has_table && (rc = read_rows(db_, found, skipped)) != SQLITE_OK) return refuse(rc);
+    std::size_t lost = 0;
+    for (const auto& row : own) lost += found.contains(row.first) ? 0 : 1;
+    if (lost > 0)
+        return fail(SQLITE_CORRUPT, "its -wal is not its own: " + std::to_string(lost) + " of its " +
+                                        std::to_string(own.size()) + " saved values would be lost");
+    salvage_ = found;  // the rows as read, should the table's shape be refused below
+    const char* upsert_sql =
+        "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
+        "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
+    if (has_table) {
+        rc = sqlite3_prepare_v3(db_, upsert_sql, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
+        if (rc != SQLITE_OK) return fail(rc, describe(db_, rc));
     }
-    if (rc != SQLITE_OK) return fail(rc, describe(db_, rc));
+    // A file whose header asks for a newer format opens and reads fine but refuses every write,
+    // for good: the progress would never be saved again. A write rolled back before it reaches
+    // the file tells.
+    sqlite3_extended_result_codes(db_, 1);
+    rc = exec(db_, "BEGIN IMMEDIATE; CREATE TABLE prefs_write_probe (x)");
+    if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
+    sqlite3_extended_result_codes(db_, 0);
+    if (rc == SQLITE_READONLY) return fail(SQLITE_FORMAT, "it is in a format this game can read but not write");
 
     std::string mode = pragma_text(db_, "PRAGMA journal_mode=WAL", rc);
     if (rc != SQLITE_OK) return fail(rc, describe(db_, rc));
@@ -167,45 +253,13 @@ int Store::try_open(std::string& why) {
     if (options_.max_page_count > 0)
         exec(db_, ("PRAGMA max_page_count=" + std::to_string(options_.max_page_count)).c_str());
 
-    rc = exec(
-        db_,
-        "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID");
-    if (rc != SQLITE_OK) return fail(rc, describe(db_, rc));
-
-    sqlite3_stmt* select = nullptr;
-    rc = sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &select, nullptr);
-    int skipped = 0;
-    while (rc == SQLITE_OK && (rc = sqlite3_step(select)) == SQLITE_ROW) {
-        rc = SQLITE_OK;
-        std::string key(reinterpret_cast<const char*>(sqlite3_column_blob(select, 0)),
-                        size_t(sqlite3_column_bytes(select, 0)));
-        int type = sqlite3_column_type(select, 2);
-        int kind = sqlite3_column_int(select, 1);
-        StoredValue value;
-        if (kind == 0 && type == SQLITE_INTEGER) {
-            value = int32_t(sqlite3_column_int64(select, 2));
-        } else if (kind == 1 && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
-            value = float(sqlite3_column_double(select, 2));
-        } else if (kind == 1 && type == SQLITE_NULL) {
-            value = std::numeric_limits<float>::quiet_NaN();  // SQLite keeps NaN as NULL
-        } else if (kind == 2 && (type == SQLITE_TEXT || type == SQLITE_BLOB)) {
-            auto* p = static_cast<const char*>(sqlite3_column_blob(select, 2));
-            value = std::string(p ? p : "", size_t(sqlite3_column_bytes(select, 2)));
-        } else {
-            ++skipped;
-            continue;
-        }
-        values_.try_emplace(std::move(key), std::move(value));  // values set while it was unavailable win
+    if (!has_table) {
+        rc =
+            exec(db_, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID");
+        if (rc == SQLITE_OK) rc = sqlite3_prepare_v3(db_, upsert_sql, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
+        if (rc != SQLITE_OK) return fail(rc, describe(db_, rc));
     }
-    sqlite3_finalize(select);
-    if (rc != SQLITE_DONE) return fail(rc, describe(db_, rc));
     if (skipped > 0) Log::warning("store: ignored " + std::to_string(skipped) + " malformed rows in " + path_.string());
-
-    rc = sqlite3_prepare_v3(db_,
-                            "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
-                            "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
-                            -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
-    if (rc != SQLITE_OK) return fail(rc, describe(db_, rc));
 
     sqlite3* flush_db = nullptr;
     rc = sqlite3_open_v2(path_.c_str(), &flush_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -216,6 +270,7 @@ int Store::try_open(std::string& why) {
         return fail(rc, "flusher: " + text);
     }
     sqlite3_busy_timeout(flush_db, 1000);
+    take_file_rows(found);
     new_file_ = !existed;
     flusher_ = std::make_unique<Flusher>(flush_db, seconds(options_.durable_interval_s), new_file_, options_.dir);
     return SQLITE_OK;

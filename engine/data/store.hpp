@@ -69,6 +69,8 @@ private:
 
     void open_or_recover();
     int try_open(std::string& why);
+    int open_checked(std::string& why, bool existed);
+    void take_file_rows(std::map<std::string, StoredValue, std::less<>>& rows);
     bool move_aside(std::string& moved_to);
     void close_db(bool finish);
     void write(std::string_view key, StoredValue value);
@@ -79,7 +81,8 @@ private:
     Options options_;
     std::filesystem::path path_;
     std::map<std::string, StoredValue, std::less<>> values_;
-    std::set<std::string, std::less<>> pending_;  // keys whose latest value is not in the database yet
+    std::set<std::string, std::less<>> pending_;               // keys whose latest value is not in the database yet
+    std::map<std::string, StoredValue, std::less<>> salvage_;  // what a refused file could still give
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     std::unique_ptr<Flusher> flusher_;

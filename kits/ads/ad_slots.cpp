@@ -37,7 +37,10 @@ bool AdSlots::load_file(const std::string& path) {
         Log::error("ads: " + path + " is not a JSON object; keeping the built-in units");
         return false;
     }
-    for (auto& [key, value] : doc.items()) {
+    // Not a structured binding: clang 14 (the fuzz build) cannot capture one in the lambda below.
+    for (const auto& item : doc.items()) {
+        const std::string& key = item.key();
+        const auto& value = item.value();
         bool known = false;
         each_id(*this, [&](const char* name, std::string& field) {
             if (key != name) return;
