@@ -1,6 +1,6 @@
 #pragma once
-// One picture of the game: the 3D pass into a (multisampled) target, resolved
-// into the destination, then the 2D layer on top. A per-run service that needs
+// One picture of the game: the 3D pass straight into the destination, or into a
+// multisampled target resolved into it, then the 2D layer on top. A per-run service that needs
 // a current GL context (the window's, or the offscreen one of screenshots).
 #include <memory>
 #include <string>
@@ -33,6 +33,8 @@ public:
 private:
     void make_target(int width, int height, int samples);
     void free_target();
+    // Whether framebuffer `destination` has a depth buffer to draw the world with.
+    bool has_depth(unsigned destination);
 
     SceneRenderer scene_;
     UiPainter ui_;

@@ -1,5 +1,7 @@
 #include "engine/render/gpu_mesh.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "engine/core/log.hpp"
@@ -51,6 +53,45 @@ void ModelCache::evict_older_than(std::int64_t frame, std::int64_t frames) {
         else
             ++it;
     }
+}
+
+std::vector<PartBounds> split_into_chunks(Mesh& mesh, float size) {
+    std::vector<PartBounds> chunks;
+    if (mesh.empty() || size <= 0) return chunks;
+    mesh.compute_bounds();
+    int nx = std::max(1, int(std::ceil((mesh.bounds_max.x - mesh.bounds_min.x) / size)));
+    int nz = std::max(1, int(std::ceil((mesh.bounds_max.z - mesh.bounds_min.z) / size)));
+    std::vector<Vertex> out;
+    out.reserve(mesh.vertices.size());
+    std::vector<MeshPart> parts;
+    std::vector<std::vector<std::uint32_t>> cells(std::size_t(nx * nz));
+    for (std::size_t slot = 0; slot < mesh.parts.size(); ++slot) {
+        const MeshPart& part = mesh.parts[slot];
+        for (auto& c : cells) c.clear();
+        for (std::uint32_t t = part.first; t + 2 < part.first + part.count; t += 3) {
+            Vec3 m = (mesh.vertices[t].position + mesh.vertices[t + 1].position + mesh.vertices[t + 2].position) / 3.0f;
+            int cx = std::clamp(int((m.x - mesh.bounds_min.x) / size), 0, nx - 1);
+            int cz = std::clamp(int((m.z - mesh.bounds_min.z) / size), 0, nz - 1);
+            cells[std::size_t(cz * nx + cx)].push_back(t);
+        }
+        for (const auto& cell : cells) {
+            if (cell.empty()) continue;
+            MeshPart p{std::uint32_t(out.size()), std::uint32_t(cell.size() * 3)};
+            Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+            for (std::uint32_t t : cell)
+                for (std::uint32_t k = 0; k < 3; ++k) {
+                    const Vertex& v = mesh.vertices[t + k];
+                    lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y), std::min(lo.z, v.position.z)};
+                    hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), std::max(hi.z, v.position.z)};
+                    out.push_back(v);
+                }
+            parts.push_back(p);
+            chunks.push_back({(lo + hi) * 0.5f, length(hi - lo) * 0.5f, slot});
+        }
+    }
+    mesh.vertices = std::move(out);
+    mesh.parts = std::move(parts);
+    return chunks;
 }
 
 unsigned upload_texture(const PixelImage& img, bool mipmaps, bool repeat) {
