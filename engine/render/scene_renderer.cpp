@@ -356,7 +356,7 @@ void SceneRenderer::draw_sky(const Lighting& light) {
     gl::DepthMask(GL_FALSE);
     gl::Disable(GL_CULL_FACE);
     gl::BindVertexArray(empty_vao_);
-    gl::DrawArrays(GL_TRIANGLES, 0, 3);
+    gl::DrawArrays(GL_TRIANGLES, 0, shaders::sky_columns * shaders::sky_rows * 6);
     gl::Enable(GL_CULL_FACE);
     gl::DepthMask(GL_TRUE);
     ++stats_.draw_calls;

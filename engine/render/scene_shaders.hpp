@@ -115,48 +115,67 @@ out vec4 o_color;
 void main() { o_color = vec4(1.0); }
 )";
 
-// The view direction through each corner is interpolated (exact before the
-// divide), and the clouds are looked up from a baked tile of noise.
+// The sky is a grid over the screen: its smooth parts (the gradient, the glow
+// around the sun, the haze, the clouds' colour) are worked out per vertex; only
+// the sun's disc and the clouds, looked up from a baked tile of noise, per pixel.
+inline constexpr int sky_columns = 24, sky_rows = 14;
+
 inline constexpr const char* sky_vertex = R"(
+const int columns = 24;
+const int rows = 14;
 uniform mat4 u_inv_view_proj;
-out vec4 v_far;
+uniform vec3 u_zenith;
+uniform vec3 u_horizon;
+uniform vec3 u_to_sun;
+uniform vec3 u_sun_glow;
+uniform vec3 u_cloud;
+uniform float u_haze;
+out vec3 v_dir;
+out vec3 v_sky;
+out vec3 v_cloud;
+out float v_cloud_fade;
+out float v_haze;
 void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    v_far = u_inv_view_proj * vec4(p, 1.0, 1.0);
+    const ivec2 corners[6] = ivec2[6](ivec2(0, 0), ivec2(1, 0), ivec2(1, 1), ivec2(0, 0), ivec2(1, 1), ivec2(0, 1));
+    int cell = gl_VertexID / 6;
+    ivec2 k = corners[gl_VertexID - cell * 6];
+    vec2 p = vec2(float(cell % columns + k.x) / float(columns), float(cell / columns + k.y) / float(rows)) * 2.0 - 1.0;
+    vec4 far_point = u_inv_view_proj * vec4(p, 1.0, 1.0);
+    vec3 dir = normalize(far_point.xyz / far_point.w);
+    v_dir = dir;
+    float up = max(dir.y, 0.0);
+    float sun = max(dot(dir, u_to_sun), 0.0);
+    v_sky = mix(u_horizon, u_zenith, pow(up, 0.55)) + u_sun_glow * (pow(sun, 10.0) * 0.28);
+    v_cloud = u_cloud * (0.82 + 0.18 * smoothstep(0.0, 0.6, up)) + u_sun_glow * pow(sun, 6.0) * 0.15;
+    v_cloud_fade = smoothstep(0.0, 0.12, dir.y) * 0.9;
+    // The horizon melts into the fog, so distant ground and sky meet softly.
+    v_haze = dir.y < 0.0 ? 1.0 : exp(-up / max(u_haze * 0.25, 0.01));
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 inline constexpr const char* sky_fragment = R"(
-in vec4 v_far;
-uniform vec3 u_zenith;
-uniform vec3 u_horizon;
+in vec3 v_dir;
+in vec3 v_sky;
+in vec3 v_cloud;
+in float v_cloud_fade;
+in float v_haze;
 uniform vec3 u_fog_color;
 uniform vec3 u_to_sun;
 uniform vec3 u_sun_glow;
-uniform vec3 u_cloud;
 uniform float u_cloud_cover;
-uniform float u_haze;
 uniform float u_time;
 uniform sampler2D u_clouds;
 out vec4 o_color;
 
 void main() {
-    vec3 dir = normalize(v_far.xyz / v_far.w);
-    float up = max(dir.y, 0.0);
-    vec3 sky = mix(u_horizon, u_zenith, pow(up, 0.55));
+    vec3 dir = normalize(v_dir);
     float sun = max(dot(dir, u_to_sun), 0.0);
-    sky += u_sun_glow * (pow(sun, 900.0) * 3.0 + pow(sun, 10.0) * 0.28);
-    if (dir.y > 0.0) {
-        vec2 uv = dir.xz / (dir.y + 0.12) * 1.4 + vec2(u_time * 0.004, 0.0);
-        float c = smoothstep(1.0 - u_cloud_cover, 1.15 - u_cloud_cover * 0.6, texture(u_clouds, uv / 16.0).r);
-        vec3 cloud = u_cloud * (0.82 + 0.18 * smoothstep(0.0, 0.6, up)) + u_sun_glow * pow(sun, 6.0) * 0.15;
-        sky = mix(sky, cloud, c * smoothstep(0.0, 0.12, dir.y) * 0.9);
-    }
-    // The horizon melts into the fog, so distant ground and sky meet softly.
-    float haze = exp(-up / max(u_haze * 0.25, 0.01));
-    sky = mix(sky, u_fog_color, dir.y < 0.0 ? 1.0 : haze);
-    o_color = vec4(sky, 1.0);
+    vec3 sky = v_sky + u_sun_glow * (pow(sun, 900.0) * 3.0);
+    vec2 uv = dir.xz / (max(dir.y, 0.0) + 0.12) * 1.4 + vec2(u_time * 0.004, 0.0);
+    float c = smoothstep(1.0 - u_cloud_cover, 1.15 - u_cloud_cover * 0.6, texture(u_clouds, uv / 16.0).r);
+    sky = mix(sky, v_cloud, c * v_cloud_fade);
+    o_color = vec4(mix(sky, u_fog_color, v_haze), 1.0);
 }
 )";
 
