@@ -4,6 +4,9 @@
 // fills (horizontal, vertical, radial) cut in the shader. Coordinates are
 // pixels with the origin at the top left.
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/math.hpp"
@@ -72,8 +75,11 @@ private:
         float fill[4];
         float frame[4];
     };
+    // The shader for one shape (0-7) and fill (0-3), made on first use; nullptr when it fails.
+    Shader* variant(int kind, int fill, std::string& error);
+
     std::vector<V> vertices_;
-    Shader shader_;
+    std::unordered_map<int, std::unique_ptr<Shader>> variants_;
     unsigned vao_ = 0, vbo_ = 0;
     int width_ = 1, height_ = 1;
     int draw_calls_ = 0;

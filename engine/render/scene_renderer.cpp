@@ -55,14 +55,19 @@ SceneRenderer::~SceneRenderer() {
 }
 
 bool SceneRenderer::init(std::string& error) {
-    if (!lit_.build("lit", shaders::lit_vertex, shaders::lit_fragment, error)) return false;
-    if (!cut_out_.build("lit cut-out", shaders::lit_vertex, std::string("#define CUT_OUT\n") + shaders::lit_fragment,
+    for (int v = 0; v < 4; ++v) {
+        std::string defines = std::string(v & 1 ? "#define TEXTURED\n" : "") + (v & 2 ? "#define SHADOWED\n" : "");
+        if (!lit_[v].build("lit", shaders::lit_vertex, defines + shaders::lit_fragment, error)) return false;
+    }
+    if (!cut_out_.build("lit cut-out", shaders::lit_vertex,
+                        std::string("#define TEXTURED\n#define SHADOWED\n#define CUT_OUT\n") + shaders::lit_fragment,
                         error))
         return false;
     if (!depth_.build("depth", shaders::depth_vertex, shaders::depth_fragment, error)) return false;
     if (!sky_.build("sky", shaders::sky_vertex, shaders::sky_fragment, error)) return false;
     gl::GenVertexArrays(1, &empty_vao_);
-    clouds_ = upload_texture(make_cloud_texture(), true, true);
+    // Seen from below the cloud tile is only ever magnified: no mipmaps.
+    clouds_ = upload_texture(make_cloud_texture(), false, true);
     return true;
 }
 
@@ -147,8 +152,8 @@ void SceneRenderer::draw(Runtime& rt, int width, int height, const QualityEffect
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LEQUAL);
     gl::DepthMask(GL_TRUE);
-    gl::ClearColor(0, 0, 0, 1);
-    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The sky covers whatever the world leaves, so only the depth needs clearing.
+    gl::Clear(GL_DEPTH_BUFFER_BIT);
     gl::Enable(GL_CULL_FACE);
     gl::CullFace(GL_BACK);
     gl::FrontFace(GL_CW);  // the view mirrors z (mat4.cpp)
@@ -161,7 +166,7 @@ void SceneRenderer::draw(Runtime& rt, int width, int height, const QualityEffect
     std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
         return a.layer != b.layer ? a.layer < b.layer : a.distance < b.distance;
     });
-    draw_items(opaque_, light, shadow, lit_);
+    draw_items(opaque_, light, shadow, false);
     draw_sky(light);
 
     std::erase_if(transparent_, [](const Item& i) { return i.distance < 0; });
@@ -170,7 +175,7 @@ void SceneRenderer::draw(Runtime& rt, int width, int height, const QualityEffect
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl::DepthMask(GL_FALSE);
-    draw_items(transparent_, light, shadow, cut_out_);
+    draw_items(transparent_, light, shadow, true);
     gl::DepthMask(GL_TRUE);
     gl::Disable(GL_BLEND);
     gl::Disable(GL_CULL_FACE);
@@ -287,23 +292,35 @@ bool SceneRenderer::ShadowFit::reaches(Vec3 centre, float radius) const {
     return p.x + radius > x0 && p.x - radius < x1 && p.y + radius > y0 && p.y - radius < y1;
 }
 
-void SceneRenderer::draw_items(std::vector<Item>& items, const Lighting& light, const ShadowFit& shadow, Shader& lit) {
+void SceneRenderer::draw_items(std::vector<Item>& items, const Lighting& light, const ShadowFit& shadow,
+                               bool see_through) {
     if (items.empty()) return;
-    lit.use();
-    lit.set("u_view_proj", view_.view_proj);
-    lit.set("u_shadow_matrix", shadow.matrix);
-    lit.set("u_shadow_box", shadow.box.x, shadow.box.y, shadow.box.z, shadow.box.w);
-    lit.set("u_shadow_uv_scale", shadow.uv_scale.x, shadow.uv_scale.y);
-    lit.set("u_to_sun", light.to_sun);
-    lit.set("u_sun_color", light.sun_color);
-    lit.set("u_ambient_sky", light.ambient_sky);
-    lit.set("u_ambient_ground", light.ambient_ground);
     Color fog = RenderSettings::fog_color();
-    lit.set("u_fog_color", Vec3{fog.r, fog.g, fog.b});
-    lit.set("u_fog_range", view_.far_clip * 0.3f, view_.far_clip * 0.98f);
-    lit.set("u_camera", view_.position);
-    lit.set("u_texture", 0);
-    lit.set("u_shadow_map", 1);
+    Shader* current = nullptr;
+    bool ready[5] = {};
+    // Each variant gets the frame's values the first time it is used.
+    auto use = [&](int v) -> Shader& {
+        Shader& lit = v == 4 ? cut_out_ : lit_[v];
+        if (&lit == current) return lit;
+        current = &lit;
+        lit.use();
+        if (ready[v]) return lit;
+        ready[v] = true;
+        lit.set("u_view_proj", view_.view_proj);
+        lit.set("u_shadow_matrix", shadow.matrix);
+        lit.set("u_shadow_box", shadow.box.x, shadow.box.y, shadow.box.z, shadow.box.w);
+        lit.set("u_shadow_uv_scale", shadow.uv_scale.x, shadow.uv_scale.y);
+        lit.set("u_to_sun", light.to_sun);
+        lit.set("u_sun_color", light.sun_color);
+        lit.set("u_ambient_sky", light.ambient_sky);
+        lit.set("u_ambient_ground", light.ambient_ground);
+        lit.set("u_fog_color", Vec3{fog.r, fog.g, fog.b});
+        lit.set("u_fog_range", view_.far_clip * 0.3f, view_.far_clip * 0.98f);
+        lit.set("u_camera", view_.position);
+        lit.set("u_texture", 0);
+        lit.set("u_shadow_map", 1);
+        return lit;
+    };
     gl::ActiveTexture(GL_TEXTURE1);
     gl::BindTexture(GL_TEXTURE_2D, shadow.any ? shadow_texture_ : 0);
     gl::ActiveTexture(GL_TEXTURE0);
@@ -318,9 +335,10 @@ void SceneRenderer::draw_items(std::vector<Item>& items, const Lighting& light, 
         if ((det < 0) != mirrored) gl::FrontFace((mirrored = det < 0) ? GL_CCW : GL_CW);
         const Material& mat = *i.material;
         unsigned tex = mat.texture.empty() ? 0 : textures_.get(mat.texture);
+        if (see_through && !tex) tex = textures_.white();
         if (tex && tex != bound) gl::BindTexture(GL_TEXTURE_2D, bound = tex);
-        lit.set("u_textured", tex ? 1 : 0);
-        lit.set("u_shadows", shadow.reaches(i.centre, i.radius) ? 1 : 0);
+        bool shaded = !mat.unlit && shadow.reaches(i.centre, i.radius);
+        Shader& lit = use(see_through ? 4 : (tex ? 1 : 0) | (shaded ? 2 : 0));
         lit.set("u_model", i.model);
         lit.set_mat3("u_normal_matrix", i.model.normal_matrix().data());
         lit.set("u_tint", mat.color);

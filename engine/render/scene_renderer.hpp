@@ -88,11 +88,13 @@ private:
     // Material lists made for this frame only (kept until the next one).
     const std::vector<Material>& frame_list(std::vector<Material> list);
     ShadowFit shadow_pass(const Lighting& light, int size);
-    void draw_items(std::vector<Item>& items, const Lighting& light, const ShadowFit& shadow, Shader& lit);
+    // `see_through`: blended, drawn with the variant that drops empty texels.
+    void draw_items(std::vector<Item>& items, const Lighting& light, const ShadowFit& shadow, bool see_through);
     void draw_sky(const Lighting& light);
     bool visible(Vec3 centre, float radius, float& distance) const;
 
-    Shader lit_, cut_out_, depth_, sky_;
+    Shader lit_[4];  // plain, textured, shadowed, both
+    Shader cut_out_, depth_, sky_;
     ModelCache models_;
     TextureCache textures_;
     unsigned empty_vao_ = 0, clouds_ = 0;

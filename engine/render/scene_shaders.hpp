@@ -4,8 +4,7 @@
 namespace eng::shaders {
 
 // Every face is flat (its own normal), so its light is worked out per vertex;
-// only the shadow, the texture and the fog are looked up per pixel, each only
-// when the draw needs it.
+// only the shadow, the texture and the fog are looked up per pixel.
 inline constexpr const char* lit_vertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -55,8 +54,10 @@ void main() {
 }
 )";
 
-// Opaque draws never discard, so the rasteriser can test depth before shading;
-// the see-through ones (CUT_OUT) drop their empty texels.
+// Built in variants (TEXTURED, SHADOWED): a software rasteriser runs every
+// branch for every pixel, so a draw only pays for the lookups it needs. Opaque
+// draws never discard, so the rasteriser can test depth before shading; the
+// see-through ones (CUT_OUT) drop their empty texels.
 inline constexpr const char* lit_fragment = R"(
 in vec4 v_albedo;
 in vec3 v_base;
@@ -67,13 +68,12 @@ in vec2 v_box;
 in float v_distance;
 uniform sampler2D u_texture;
 uniform sampler2DShadow u_shadow_map;
-uniform int u_textured;
-uniform int u_shadows;
 uniform vec2 u_shadow_uv_scale;
 uniform vec3 u_fog_color;
 uniform vec2 u_fog_range;
 out vec4 o_color;
 
+#ifdef SHADOWED
 float sun_visibility() {
     vec2 p = v_shadow.xy;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || v_shadow.z >= 0.9985) return 1.0;
@@ -85,18 +85,21 @@ float sun_visibility() {
     float fade = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);
     return mix(1.0, s, fade);
 }
+#endif
 
 void main() {
     vec4 albedo = v_albedo;
-    if (u_textured != 0) albedo *= texture(u_texture, v_uv);
+#ifdef TEXTURED
+    albedo *= texture(u_texture, v_uv);
+#endif
 #ifdef CUT_OUT
     if (albedo.a < 0.01) discard;
 #endif
-    vec3 light = v_base;
-    if (u_shadows != 0)
-        light += v_sun * sun_visibility();
-    else
-        light += v_sun;
+#ifdef SHADOWED
+    vec3 light = v_base + v_sun * sun_visibility();
+#else
+    vec3 light = v_base + v_sun;
+#endif
     float fog = clamp((v_distance - u_fog_range.x) / max(u_fog_range.y - u_fog_range.x, 0.001), 0.0, 1.0);
     fog = fog * fog * (3.0 - 2.0 * fog);
     o_color = vec4(mix(albedo.rgb * light, u_fog_color, fog), albedo.a);
