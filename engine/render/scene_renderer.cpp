@@ -193,10 +193,7 @@ SceneRenderer::ShadowFit SceneRenderer::shadow_pass(const Lighting& light, int s
     Vec3 up = std::fabs(light.to_sun.y) > 0.95f ? Vec3::forward() : Vec3::up();
     Quat rot = Quat::look_rotation(-light.to_sun, up);
     Mat4 view = Mat4::view({0, 0, 0}, rot);
-    // Snap the box to whole texels so shadows do not crawl as the camera moves.
     Vec3 c = view.transform_point(centre);
-    float texel = 2 * radius / float(size);
-    float bx = std::floor(c.x / texel) * texel - radius, by = std::floor(c.y / texel) * texel - radius;
 
     // Only the rectangle of the box the casters cover gets texels (seen from the
     // sun, a caster's shadow lies under its own outline).
@@ -206,7 +203,7 @@ SceneRenderer::ShadowFit SceneRenderer::shadow_pass(const Lighting& light, int s
         if (!i.caster) continue;
         Vec3 p = view.transform_point(i.centre);
         float r = i.radius;
-        if (p.x + r < bx || p.x - r > bx + 2 * radius || p.y + r < by || p.y - r > by + 2 * radius) continue;
+        if (std::fabs(p.x - c.x) > radius + r || std::fabs(p.y - c.y) > radius + r) continue;
         if (i.distance < 0) {
             // Out of view: keep it only when its shadow may reach into the view.
             float reach = std::min((2 * r + 4) / std::max(light.to_sun.y, 0.2f), 2 * radius);
@@ -217,6 +214,14 @@ SceneRenderer::ShadowFit SceneRenderer::shadow_pass(const Lighting& light, int s
         casters_.push_back(&i);
     }
     if (casters_.empty()) return fit;
+    // At most shadow_budget texels a side: casters spread wide get coarser texels
+    // (in whole halvings, so the density seldom changes).
+    float w = std::min(x1, c.x + radius) - std::max(x0, c.x - radius);
+    float h = std::min(y1, c.y + radius) - std::max(y0, c.y - radius);
+    while (size > shadow_budget && std::max(w, h) / (2 * radius) * float(size) > float(shadow_budget)) size /= 2;
+    // Snap the box to whole texels so shadows do not crawl as the camera moves.
+    float texel = 2 * radius / float(size);
+    float bx = std::floor(c.x / texel) * texel - radius, by = std::floor(c.y / texel) * texel - radius;
     int ix0 = std::clamp(int(std::floor((x0 - bx) / texel)), 0, size);
     int iy0 = std::clamp(int(std::floor((y0 - by) / texel)), 0, size);
     int ix1 = std::clamp(int(std::ceil((x1 - bx) / texel)), 0, size);
@@ -228,9 +233,10 @@ SceneRenderer::ShadowFit SceneRenderer::shadow_pass(const Lighting& light, int s
     gl::GetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     // The texture grows in steps and keeps a cleared texel beyond the rectangle,
     // which the filter reads at its far edges.
-    auto step = [size](int n) { return std::min(size + 1, (n + 1 + 255) / 256 * 256); };
+    const int most = std::min(size, shadow_budget) + 1;
+    auto step = [most](int n) { return std::min(most, (n + 1 + 255) / 256 * 256); };
     int want_w = std::max(step(tw), shadow_width_), want_h = std::max(step(th), shadow_height_);
-    if (shadow_width_ > size + 1 || shadow_height_ > size + 1) want_w = step(tw), want_h = step(th);
+    if (shadow_width_ > most || shadow_height_ > most) want_w = step(tw), want_h = step(th);
     if (want_w != shadow_width_ || want_h != shadow_height_ || !shadow_texture_) {
         if (shadow_fbo_) gl::DeleteFramebuffers(1, &shadow_fbo_);
         if (shadow_texture_) gl::DeleteTextures(1, &shadow_texture_);

@@ -87,7 +87,9 @@ private:
     void add_blob(const Mat4& m, const Mesh& mesh);
     // Material lists made for this frame only (kept until the next one).
     const std::vector<Material>& frame_list(std::vector<Material> list);
+    // `size`: texels across the whole box; the map itself stays within shadow_budget a side.
     ShadowFit shadow_pass(const Lighting& light, int size);
+    static constexpr int shadow_budget = 1024;
     // `see_through`: blended, drawn with the variant that drops empty texels.
     void draw_items(std::vector<Item>& items, const Lighting& light, const ShadowFit& shadow, bool see_through);
     void draw_sky(const Lighting& light);
