@@ -3,28 +3,55 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <vector>
 
 #include "engine/core/log.hpp"
 #include "engine/render/gl_api.hpp"
 
 namespace eng {
 
+namespace {
+
+// What the GPU keeps per vertex: the normal in bytes, 28 bytes instead of 36.
+struct PackedVertex {
+    float position[3];
+    std::int8_t normal[4];
+    std::uint8_t color[4];
+    float uv[2];
+};
+
+std::int8_t snorm8(float v) { return std::int8_t(std::lround(std::clamp(v, -1.0f, 1.0f) * 127.0f)); }
+
+}  // namespace
+
 GpuMesh::GpuMesh(const Mesh& mesh) : parts_(mesh.parts), vertices_(mesh.vertices.size()) {
+    std::vector<PackedVertex> packed(mesh.vertices.size());
+    for (std::size_t i = 0; i < packed.size(); ++i) {
+        const Vertex& v = mesh.vertices[i];
+        PackedVertex& p = packed[i];
+        p.position[0] = v.position.x, p.position[1] = v.position.y, p.position[2] = v.position.z;
+        p.normal[0] = snorm8(v.normal.x), p.normal[1] = snorm8(v.normal.y), p.normal[2] = snorm8(v.normal.z);
+        p.normal[3] = 0;
+        std::copy(std::begin(v.color), std::end(v.color), p.color);
+        p.uv[0] = v.uv.x, p.uv[1] = v.uv.y;
+    }
     gl::GenVertexArrays(1, &vao_);
     gl::GenBuffers(1, &vbo_);
     gl::BindVertexArray(vao_);
     gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
-    gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.vertices.size() * sizeof(Vertex)), mesh.vertices.data(),
-                   GL_STATIC_DRAW);
-    const auto stride = GLsizei(sizeof(Vertex));
+    gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(packed.size() * sizeof(PackedVertex)), packed.data(), GL_STATIC_DRAW);
+    const auto stride = GLsizei(sizeof(PackedVertex));
+    auto at = [](std::size_t offset) { return reinterpret_cast<void*>(offset); };
     gl::EnableVertexAttribArray(0);
-    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(PackedVertex, position)));
     gl::EnableVertexAttribArray(1);
-    gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    gl::VertexAttribPointer(1, 3, GL_BYTE, GL_TRUE, stride, at(offsetof(PackedVertex, normal)));
     gl::EnableVertexAttribArray(2);
-    gl::VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+    gl::VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(PackedVertex, color)));
     gl::EnableVertexAttribArray(3);
-    gl::VertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    gl::VertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(PackedVertex, uv)));
     gl::BindVertexArray(0);
 }
 
