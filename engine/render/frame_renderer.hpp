@@ -2,6 +2,7 @@
 // One picture of the game: the 3D pass straight into the destination, or into a
 // multisampled target resolved into it, then the 2D layer on top. A per-run service that needs
 // a current GL context (the window's, or the offscreen one of screenshots).
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -43,6 +44,7 @@ private:
     std::string failure_;
     unsigned fbo_ = 0, color_ = 0, depth_ = 0;
     int width_ = 0, height_ = 0, samples_ = -1, max_samples_ = 0;
+    std::int64_t frames_in_window_ = 0;
 };
 
 // Looks the GL functions up through SDL for the current context.

@@ -74,6 +74,7 @@ public:
     // Drops models no frame has used for `frames` frames.
     void evict_older_than(std::int64_t frame, std::int64_t frames);
     std::size_t size() const { return models_.size(); }
+    bool has(const std::string& key) const { return models_.count(key) > 0; }
     void clear() { models_.clear(); }
 
 private:
