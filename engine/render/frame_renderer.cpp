@@ -87,7 +87,7 @@ void FrameRenderer::render(Runtime& rt, int w, int h, unsigned destination) {
     if (w <= 0 || h <= 0 || !ready(error)) return;
     quality_ = quality_effects(rt.display(), max_samples_);
     // The window's first picture (the loading screen, as a rule) does not wait
-    // for the ground and the road: they are built over the frames after it.
+    // for the ground and the road: they are built on the next one.
     scene_.defer_large_models(destination == 0 && frames_in_window_++ == 0);
     // Without multisampling the world goes straight into the destination when it
     // has a depth buffer: a copy (and a rasteriser sync) less per frame.

@@ -47,13 +47,6 @@ bool SceneRenderer::visible(Vec3 centre, float radius, float& distance) const {
     return frustum_.sphere_visible(centre, radius);
 }
 
-bool SceneRenderer::may_build_large(const std::string& key) {
-    if (models_.has(key)) return true;
-    if (defer_large_ || built_large_) return false;
-    built_large_ = true;
-    return true;
-}
-
 const std::vector<Material>& SceneRenderer::frame_list(std::vector<Material> list) {
     frame_materials_.push_back(std::make_unique<std::vector<Material>>(std::move(list)));
     return *frame_materials_.back();
@@ -63,7 +56,6 @@ void SceneRenderer::gather(Runtime& rt, const QualityEffects& q) {
     opaque_.clear();
     transparent_.clear();
     frame_materials_.clear();
-    built_large_ = false;
     for (Scene* s : {&rt.active_scene(), &rt.persistent_scene()})
         for (auto& root : s->roots()) walk(*root, Mat4::identity(), q);
 }
@@ -81,7 +73,7 @@ void SceneRenderer::walk(GameObject& o, const Mat4& parent, const QualityEffects
             char key[64];
             std::snprintf(key, sizeof key, "road|%p|%llx|%d", static_cast<void*>(road),
                           static_cast<unsigned long long>(road->shape_hash()), world_);
-            if (!may_build_large(key)) continue;
+            if (defer_large_ && !models_.has(key)) continue;
             GpuModel* gm = models_.get(
                 key, frame_,
                 [&](Model& out) {
@@ -96,7 +88,7 @@ void SceneRenderer::walk(GameObject& o, const Mat4& parent, const QualityEffects
             char key[64];
             std::snprintf(key, sizeof key, "terrain|%p|%llx|%d", static_cast<void*>(ground),
                           static_cast<unsigned long long>(ground->shape_hash()), world_);
-            if (!may_build_large(key)) continue;
+            if (defer_large_ && !models_.has(key)) continue;
             GpuModel* gm = models_.get(
                 key, frame_,
                 [&](Model& out) {

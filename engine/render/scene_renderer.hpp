@@ -44,7 +44,7 @@ public:
     const RenderStats& stats() const { return stats_; }
     const ViewSetup& view() const { return view_; }
     // While set, large models (the ground, the road) not built yet are left out
-    // instead of built; after it, at most one is built a frame.
+    // instead of built.
     void defer_large_models(bool defer) { defer_large_ = defer; }
 
 private:
@@ -97,7 +97,6 @@ private:
     void draw_items(std::vector<Item>& items, const Lighting& light, const ShadowFit& shadow, bool see_through);
     void draw_sky(const Lighting& light);
     bool visible(Vec3 centre, float radius, float& distance) const;
-    bool may_build_large(const std::string& key);
 
     Shader lit_[4];  // plain, textured, shadowed, both
     Shader cut_out_, depth_, sky_;
@@ -117,7 +116,7 @@ private:
     std::int64_t frame_ = 0;
     RenderStats stats_;
     bool warned_no_camera_ = false;
-    bool defer_large_ = false, built_large_ = false;
+    bool defer_large_ = false;
 };
 
 }  // namespace eng
