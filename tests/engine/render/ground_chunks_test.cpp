@@ -7,7 +7,9 @@
 #include "engine/render/gl_api.hpp"
 #include "engine/render/gpu_mesh.hpp"
 #include "engine/render/offscreen_gl.hpp"
+#include "engine/render/screenshot.hpp"
 #include "engine/scene/camera.hpp"
+#include "engine/scene/road_mesh.hpp"
 #include "engine/scene/terrain.hpp"
 
 namespace {
@@ -52,6 +54,23 @@ TEST(GroundChunks, TheWindowsFirstFrameLeavesTheGroundForTheNext) {
     EXPECT_EQ(fr.stats().triangles, 0u);
     fr.render(rt, 16, 16, 0);
     EXPECT_GT(fr.stats().triangles, 0u);
+}
+
+TEST(GroundChunks, AnOffscreenPictureHasTheGroundAndTheRoadAtOnce) {
+    std::string error;
+    if (!eng::ensure_gl_context(error)) GTEST_SKIP() << error;
+    eng::Runtime rt;
+    auto* cam = eng::GameObject::create("Camera")->add_component<eng::Camera>();
+    cam->transform().set_position({0, 20, -150});
+    auto* road = eng::GameObject::create("Road")->add_component<eng::RoadMesh>();
+    road->points = {{0, 1, -150}, {0, 1, 150}};
+    auto* ground = eng::GameObject::create("Ground")->add_component<eng::Terrain>();
+    ground->size = {300, 300};
+    ground->road = road;
+    rt.frame(1.0 / 60);
+    eng::PixelImage img;
+    ASSERT_TRUE(eng::render_to_image(rt, 32, 32, img, error)) << error;
+    EXPECT_EQ(rt.service<eng::FrameRenderer>().stats().objects, 2);
 }
 
 }  // namespace
