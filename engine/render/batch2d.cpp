@@ -132,7 +132,7 @@ Batch2D::~Batch2D() {
 }
 
 Shader* Batch2D::variant(int kind, int fill, std::string& error) {
-    std::unique_ptr<Shader>& s = variants_[kind * 8 + fill];
+    std::unique_ptr<Shader>& s = variants_[kind * 4 + fill];
     if (s) return s->valid() ? s.get() : nullptr;
     s = std::make_unique<Shader>();
     std::string defines = "#define KIND " + std::to_string(kind) + "\n#define FILL " + std::to_string(fill) + "\n";
@@ -226,7 +226,7 @@ void Batch2D::flush(unsigned atlas) {
     // for every pixel, so one shader for all shapes costs all of them everywhere.
     auto key = [this](std::size_t quad) {
         const V& v = vertices_[quad * 6];
-        return std::pair{std::clamp(int(v.shape[0] + 0.5f), 0, 7), std::clamp(int(v.fill[0] + 0.5f), 0, 3)};
+        return std::pair{std::clamp(int(v.shape[0] + 0.5f), 0, 15), std::clamp(int(v.fill[0] + 0.5f), 0, 3)};
     };
     std::size_t quads = vertices_.size() / 6;
     for (std::size_t first = 0, last; first < quads; first = last) {

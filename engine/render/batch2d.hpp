@@ -75,7 +75,7 @@ private:
         float fill[4];
         float frame[4];
     };
-    // The shader for one shape (0-7) and fill (0-3), made on first use; nullptr when it fails.
+    // The shader for one shape (0-15) and fill (0-3), made on first use; nullptr when it fails.
     Shader* variant(int kind, int fill, std::string& error);
 
     std::vector<V> vertices_;
