@@ -1,24 +1,30 @@
-// One whole frame of the game as the player sees it: the showcase scene (road,
-// terrain, props, bikes, riders, traffic, UI), and the real gameplay scene on
-// level 1 after its countdown, drawn offscreen at 1280x720 with
-// Mesa's software rasteriser. Each frame is timed on its own; the median and the
-// worst go out as counters with the process's peak memory.
+// One whole frame of the game as the player sees it, in a window: the showcase
+// scene (road, terrain, props, bikes, riders, traffic, UI), and the real gameplay
+// scene on level 1 after its countdown, drawn with Mesa's software rasteriser and
+// swapped. Every game frame is followed by the floor, a bare clear-and-swap of the
+// same window, so the ratio of their medians holds even on a busy machine. Peak
+// memory is the process's resident high-water mark since the case began.
+//
+// Honours SDL_VIDEODRIVER (run under xvfb-run for a real X window); without a
+// display it uses SDL's offscreen driver. LP_NUM_THREADS sets llvmpipe's threads.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/data/prefs.hpp"
 #include "engine/data/scene_file.hpp"
+#include "engine/os/window.hpp"
 #include "engine/render/frame_renderer.hpp"
 #include "engine/render/gl_api.hpp"
-#include "engine/render/offscreen_gl.hpp"
 #include "engine/scene/render_settings.hpp"
+#include "engine/ui/ui_input.hpp"
 
 namespace {
 
@@ -44,73 +50,115 @@ bool load_gameplay(eng::Runtime& rt, eng::Store& store) {
     return true;
 }
 
+// The kernel's resident high-water mark can be reset, so each case reports its own.
+void reset_peak_rss() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
 double peak_rss_mb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_maxrss) / 1024.0;
+    std::ifstream in("/proc/self/status");
+    std::string key;
+    while (in >> key) {
+        if (key == "VmHWM:") {
+            double kb = 0;
+            in >> kb;
+            return kb / 1024.0;
+        }
+        in.ignore(256, '\n');
+    }
+    return 0;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 void frame_at_quality(benchmark::State& state) {
     eng::Log::set_echo(false);
-    eng::Runtime rt;
-    eng::Store store{eng::Store::Options{}};
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    const int w = int(state.range(3)), h = w * 9 / 16;
+    reset_peak_rss();
     std::string error;
-    bool gameplay = state.range(2) == 1;
-    if (!(gameplay ? load_gameplay(rt, store) : load_showcase(rt)) || !eng::ensure_gl_context(error)) {
-        state.SkipWithError(("cannot load or draw offscreen: " + error).c_str());
-        eng::Store::set_current(nullptr);
+    eng::Window window;  // outlives the run, whose GL objects go first
+    if (!window.open({"bench", w, h, false}, error) || !eng::load_gl_for_current_context(error)) {
+        state.SkipWithError(("cannot open a GL window: " + error).c_str());
         return;
     }
-    if (!gameplay) eng::RenderSettings::set_skybox("Sky_Forest");
-    rt.display().quality_level = int(state.range(0));
-    rt.display().anti_aliasing = int(state.range(1));
-    eng::FrameRenderer& fr = rt.service<eng::FrameRenderer>();
-    if (!fr.ready(error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    const int w = 1280, h = 720;
-    unsigned fbo = 0, color = 0;
-    eng::gl::GenFramebuffers(1, &fbo);
-    eng::gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
-    eng::gl::GenRenderbuffers(1, &color);
-    eng::gl::BindRenderbuffer(GL_RENDERBUFFER, color);
-    eng::gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, 0, GL_RGBA8, w, h);
-    eng::gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-    // The first frame builds every mesh and shader variant; it is not what a player waits for each frame.
-    fr.render(rt, w, h, fbo);
-    eng::gl::Finish();
+    window.set_swap_interval(0);
+    {
+        eng::Runtime rt;
+        eng::Store store{eng::Store::Options{}};
+        eng::Screen::set_size({float(w), float(h)});
+        bool gameplay = state.range(2) == 1;
+        if (!(gameplay ? load_gameplay(rt, store) : load_showcase(rt))) {
+            state.SkipWithError("cannot load the scene");
+            eng::Store::set_current(nullptr);
+            return;
+        }
+        if (!gameplay) eng::RenderSettings::set_skybox("Sky_Forest");
+        rt.display().quality_level = int(state.range(0));
+        rt.display().anti_aliasing = int(state.range(1));
+        eng::FrameRenderer& fr = rt.service<eng::FrameRenderer>();
+        if (!fr.ready(error)) {
+            state.SkipWithError(error.c_str());
+            eng::Store::set_current(nullptr);
+            return;
+        }
+        auto game_frame = [&] {
+            rt.frame(1.0 / 60);
+            fr.render(rt, w, h, 0);
+            window.swap();
+            eng::gl::Finish();
+        };
+        auto floor_frame = [&] {
+            eng::gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+            eng::gl::Viewport(0, 0, w, h);
+            eng::gl::DepthMask(GL_TRUE);
+            eng::gl::ClearColor(0.2f, 0.3f, 0.4f, 1);
+            eng::gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            window.swap();
+            eng::gl::Finish();
+        };
+        // The first frames compile the shader variants llvmpipe makes on demand.
+        for (int i = 0; i < 3; ++i) game_frame(), floor_frame();
 
-    std::vector<double> ms;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        rt.frame(1.0 / 60);
-        fr.render(rt, w, h, fbo);
-        eng::gl::Finish();
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        std::vector<double> ms, floor_ms;
+        for (auto _ : state) {
+            auto t0 = Clock::now();
+            game_frame();
+            auto t1 = Clock::now();
+            floor_frame();
+            auto t2 = Clock::now();
+            ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+            floor_ms.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+        }
+        double med = median(ms), floor_med = median(floor_ms);
+        std::sort(ms.begin(), ms.end());
+        state.counters["median_ms"] = med;
+        state.counters["floor_ms"] = floor_med;
+        state.counters["x_floor"] = floor_med > 0 ? med / floor_med : 0;
+        state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+        state.counters["worst_ms"] = ms.back();
+        state.counters["draws"] = fr.stats().draw_calls;
+        state.counters["triangles"] = double(fr.stats().triangles);
+        state.counters["peak_rss_mb"] = peak_rss_mb();
+        eng::Store::set_current(nullptr);
     }
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
-    state.counters["worst_ms"] = ms.back();
-    state.counters["draws"] = fr.stats().draw_calls;
-    state.counters["triangles"] = double(fr.stats().triangles);
-    state.counters["peak_rss_mb"] = peak_rss_mb();
-    eng::gl::DeleteFramebuffers(1, &fbo);
-    eng::gl::DeleteRenderbuffers(1, &color);
-    eng::Store::set_current(nullptr);
 }
 
 }  // namespace
 
-// Quality level, anti-aliasing, scene (0 showcase, 1 gameplay): the game's medium (1, off) and
-// high (2, on), and the engine's top level.
+// Quality level, anti-aliasing, scene (0 showcase, 1 gameplay), window width (16:9): the game's
+// medium (1, off) and high (2, on), and the engine's top level; the gameplay scene at three sizes.
 BENCHMARK(frame_at_quality)
-    ->Args({1, 0, 0})
-    ->Args({2, 1, 0})
-    ->Args({3, 0, 0})
-    ->Args({1, 0, 1})
-    ->Args({3, 0, 1})
+    ->ArgNames({"quality", "aa", "gameplay", "width"})
+    ->Args({3, 0, 1, 1280})
+    ->Args({1, 0, 1, 1280})
+    ->Args({2, 1, 1, 1280})
+    ->Args({3, 0, 1, 640})
+    ->Args({3, 0, 1, 1920})
+    ->Args({1, 0, 0, 1280})
+    ->Args({3, 0, 0, 1280})
     ->Iterations(300)
     ->Unit(benchmark::kMillisecond);
 

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
+#include <utility>
 
+#include "engine/core/log.hpp"
 #include "engine/render/gl_api.hpp"
 
 namespace eng {
@@ -81,7 +84,7 @@ float sd_triangle(vec2 p, vec2 h) {
 }
 
 void main() {
-    int kind = int(v_shape.x + 0.5);
+    const int kind = KIND;
     vec2 h = v_shape.yz;
     vec2 p = v_uv * h;
     float alpha = 1.0;
@@ -99,7 +102,7 @@ void main() {
         else d = abs(sd_round_rect(p, h - v_shape.w * 0.5, v_shape.w * 1.5)) - v_shape.w * 0.5;
         alpha = clamp(0.5 - d, 0.0, 1.0);
     }
-    int fill = int(v_fill.x + 0.5);
+    const int fill = FILL;
     vec2 lo = v_frame.xy, hi = v_frame.zw;
     if (fill == 1 || fill == 2) {
         // Distance in pixels from the fill's leading edge.
@@ -129,8 +132,17 @@ Batch2D::~Batch2D() {
     if (vao_) gl::DeleteVertexArrays(1, &vao_);
 }
 
+Shader* Batch2D::variant(int kind, int fill, std::string& error) {
+    std::unique_ptr<Shader>& s = variants_[kind * 4 + fill];
+    if (s) return s->valid() ? s.get() : nullptr;
+    s = std::make_unique<Shader>();
+    std::string defines = "#define KIND " + std::to_string(kind) + "\n#define FILL " + std::to_string(fill) + "\n";
+    if (!s->build("2d", vertex_src, defines + fragment_src, error)) return nullptr;
+    return s.get();
+}
+
 bool Batch2D::init(std::string& error) {
-    if (!shader_.build("2d", vertex_src, fragment_src, error)) return false;
+    if (!variant(0, 0, error)) return false;
     gl::GenVertexArrays(1, &vao_);
     gl::GenBuffers(1, &vbo_);
     gl::BindVertexArray(vao_);
@@ -233,16 +245,20 @@ void Batch2D::flush(unsigned atlas) {
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl::Viewport(0, 0, width_, height_);
-    shader_.use();
-    shader_.set("u_screen", float(width_), float(height_));
-    shader_.set("u_atlas", 0);
     gl::ActiveTexture(GL_TEXTURE0);
     gl::BindTexture(GL_TEXTURE_2D, atlas);
     gl::BindVertexArray(vao_);
     gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
     gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(V)), vertices_.data(), GL_STREAM_DRAW);
+    // One draw per run of quads under the same clip with the same shape and fill, each
+    // with a shader made for just that: a software rasteriser runs every branch of a
+    // shader for every pixel, so one shader for all shapes costs all of them everywhere.
+    auto key = [this](std::size_t quad) {
+        const V& v = vertices_[quad * 6];
+        return std::pair{std::clamp(int(v.shape[0] + 0.5f), 0, 15), std::clamp(int(v.fill[0] + 0.5f), 0, 3)};
+    };
     for (std::size_t i = 0; i < runs_.size(); ++i) {
-        std::size_t end = i + 1 < runs_.size() ? runs_[i + 1].first : vertices_.size();
+        const std::size_t end = i + 1 < runs_.size() ? runs_[i + 1].first : vertices_.size();
         const Run& r = runs_[i];
         if (end <= r.first || (r.clipped && (r.w <= 0 || r.h <= 0))) continue;
         if (r.clipped) {
@@ -251,8 +267,21 @@ void Batch2D::flush(unsigned atlas) {
         } else {
             gl::Disable(GL_SCISSOR_TEST);
         }
-        gl::DrawArrays(GL_TRIANGLES, GLint(r.first), GLsizei(end - r.first));
-        ++draw_calls_;
+        for (std::size_t first = r.first / 6, last, quads = end / 6; first < quads; first = last) {
+            auto k = key(first);
+            for (last = first + 1; last < quads && key(last) == k;) ++last;
+            std::string error;
+            Shader* shader = variant(k.first, k.second, error);
+            if (!shader) {
+                if (!error.empty()) Log::error("2d shader: " + error);
+                continue;
+            }
+            shader->use();
+            shader->set("u_screen", float(width_), float(height_));
+            shader->set("u_atlas", 0);
+            gl::DrawArrays(GL_TRIANGLES, GLint(first * 6), GLsizei((last - first) * 6));
+            ++draw_calls_;
+        }
     }
     gl::Disable(GL_SCISSOR_TEST);
     gl::BindVertexArray(0);

@@ -4,6 +4,9 @@
 // fills (horizontal, vertical, radial) cut in the shader. Coordinates are
 // pixels with the origin at the top left.
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/math.hpp"
@@ -85,9 +88,12 @@ private:
         int x = 0, y = 0, w = 0, h = 0;  // scissor box, GL's bottom-left origin
     };
     void start_run(const Run& r);
+    // The shader for one shape (0-15) and fill (0-3), made on first use; nullptr when it fails.
+    Shader* variant(int kind, int fill, std::string& error);
+
     std::vector<V> vertices_;
     std::vector<Run> runs_ = std::vector<Run>(1);
-    Shader shader_;
+    std::unordered_map<int, std::unique_ptr<Shader>> variants_;
     unsigned vao_ = 0, vbo_ = 0;
     int width_ = 1, height_ = 1;
     int draw_calls_ = 0;

@@ -71,10 +71,34 @@ void FrameRenderer::make_target(int w, int h, int samples) {
     samples_ = samples;
 }
 
+bool FrameRenderer::has_depth(unsigned destination) {
+    gl::BindFramebuffer(GL_FRAMEBUFFER, destination);
+    GLint type = GL_NONE, bits = 0;
+    GLenum attachment = destination == 0 ? GL_DEPTH : GL_DEPTH_ATTACHMENT;
+    gl::GetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    if (type != GL_NONE)
+        gl::GetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE,
+                                                &bits);
+    return type != GL_NONE && bits >= 16;
+}
+
 void FrameRenderer::render(Runtime& rt, int w, int h, unsigned destination) {
     std::string error;
     if (w <= 0 || h <= 0 || !ready(error)) return;
     quality_ = quality_effects(rt.display(), max_samples_);
+    // The window's first picture (the loading screen, as a rule) does not wait
+    // for the ground and the road: they are built on the next one.
+    scene_.defer_large_models(destination == 0 && frames_in_window_++ == 0);
+    // Without multisampling the world goes straight into the destination when it
+    // has a depth buffer: a copy (and a rasteriser sync) less per frame.
+    if (quality_.msaa_samples == 0 && has_depth(destination)) {
+        free_target();
+        samples_ = 0;
+        gl::BindFramebuffer(GL_FRAMEBUFFER, destination);
+        scene_.draw(rt, w, h, quality_);
+        ui_.draw_ui(w, h);
+        return;
+    }
     make_target(w, h, quality_.msaa_samples);
     gl::BindFramebuffer(GL_FRAMEBUFFER, fbo_);
     scene_.draw(rt, w, h, quality_);

@@ -1,7 +1,8 @@
 #pragma once
-// One picture of the game: the 3D pass into a (multisampled) target, resolved
-// into the destination, then the 2D layer on top. A per-run service that needs
+// One picture of the game: the 3D pass straight into the destination, or into a
+// multisampled target resolved into it, then the 2D layer on top. A per-run service that needs
 // a current GL context (the window's, or the offscreen one of screenshots).
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,8 @@ public:
 private:
     void make_target(int width, int height, int samples);
     void free_target();
+    // Whether framebuffer `destination` has a depth buffer to draw the world with.
+    bool has_depth(unsigned destination);
 
     SceneRenderer scene_;
     UiPainter ui_;
@@ -41,6 +44,7 @@ private:
     std::string failure_;
     unsigned fbo_ = 0, color_ = 0, depth_ = 0;
     int width_ = 0, height_ = 0, samples_ = -1, max_samples_ = 0;
+    std::int64_t frames_in_window_ = 0;
 };
 
 // Looks the GL functions up through SDL for the current context.

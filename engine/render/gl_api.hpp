@@ -79,7 +79,8 @@
     X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer) \
     X(PFNGLREADBUFFERPROC, ReadBuffer) \
     X(PFNGLDRAWBUFFERSPROC, DrawBuffers) \
-    X(PFNGLBUFFERSUBDATAPROC, BufferSubData)
+    X(PFNGLBUFFERSUBDATAPROC, BufferSubData) \
+    X(PFNGLGETFRAMEBUFFERATTACHMENTPARAMETERIVPROC, GetFramebufferAttachmentParameteriv)
 
 namespace eng::gl {
 

@@ -1,28 +1,57 @@
 #include "engine/render/gpu_mesh.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <vector>
 
 #include "engine/core/log.hpp"
 #include "engine/render/gl_api.hpp"
 
 namespace eng {
 
+namespace {
+
+// What the GPU keeps per vertex: the normal in bytes, 28 bytes instead of 36.
+struct PackedVertex {
+    float position[3];
+    std::int8_t normal[4];
+    std::uint8_t color[4];
+    float uv[2];
+};
+
+std::int8_t snorm8(float v) { return std::int8_t(std::lround(std::clamp(v, -1.0f, 1.0f) * 127.0f)); }
+
+}  // namespace
+
 GpuMesh::GpuMesh(const Mesh& mesh) : parts_(mesh.parts), vertices_(mesh.vertices.size()) {
+    std::vector<PackedVertex> packed(mesh.vertices.size());
+    for (std::size_t i = 0; i < packed.size(); ++i) {
+        const Vertex& v = mesh.vertices[i];
+        PackedVertex& p = packed[i];
+        p.position[0] = v.position.x, p.position[1] = v.position.y, p.position[2] = v.position.z;
+        p.normal[0] = snorm8(v.normal.x), p.normal[1] = snorm8(v.normal.y), p.normal[2] = snorm8(v.normal.z);
+        p.normal[3] = 0;
+        std::copy(std::begin(v.color), std::end(v.color), p.color);
+        p.uv[0] = v.uv.x, p.uv[1] = v.uv.y;
+    }
     gl::GenVertexArrays(1, &vao_);
     gl::GenBuffers(1, &vbo_);
     gl::BindVertexArray(vao_);
     gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
-    gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.vertices.size() * sizeof(Vertex)), mesh.vertices.data(),
-                   GL_STATIC_DRAW);
-    const auto stride = GLsizei(sizeof(Vertex));
+    gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(packed.size() * sizeof(PackedVertex)), packed.data(), GL_STATIC_DRAW);
+    const auto stride = GLsizei(sizeof(PackedVertex));
+    auto at = [](std::size_t offset) { return reinterpret_cast<void*>(offset); };
     gl::EnableVertexAttribArray(0);
-    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(PackedVertex, position)));
     gl::EnableVertexAttribArray(1);
-    gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    gl::VertexAttribPointer(1, 3, GL_BYTE, GL_TRUE, stride, at(offsetof(PackedVertex, normal)));
     gl::EnableVertexAttribArray(2);
-    gl::VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+    gl::VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(PackedVertex, color)));
     gl::EnableVertexAttribArray(3);
-    gl::VertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    gl::VertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(PackedVertex, uv)));
     gl::BindVertexArray(0);
 }
 
@@ -53,6 +82,45 @@ void ModelCache::evict_older_than(std::int64_t frame, std::int64_t frames) {
     }
 }
 
+std::vector<PartBounds> split_into_chunks(Mesh& mesh, float size) {
+    std::vector<PartBounds> chunks;
+    if (mesh.empty() || size <= 0) return chunks;
+    mesh.compute_bounds();
+    int nx = std::max(1, int(std::ceil((mesh.bounds_max.x - mesh.bounds_min.x) / size)));
+    int nz = std::max(1, int(std::ceil((mesh.bounds_max.z - mesh.bounds_min.z) / size)));
+    std::vector<Vertex> out;
+    out.reserve(mesh.vertices.size());
+    std::vector<MeshPart> parts;
+    std::vector<std::vector<std::uint32_t>> cells(std::size_t(nx * nz));
+    for (std::size_t slot = 0; slot < mesh.parts.size(); ++slot) {
+        const MeshPart& part = mesh.parts[slot];
+        for (auto& c : cells) c.clear();
+        for (std::uint32_t t = part.first; t + 2 < part.first + part.count; t += 3) {
+            Vec3 m = (mesh.vertices[t].position + mesh.vertices[t + 1].position + mesh.vertices[t + 2].position) / 3.0f;
+            int cx = std::clamp(int((m.x - mesh.bounds_min.x) / size), 0, nx - 1);
+            int cz = std::clamp(int((m.z - mesh.bounds_min.z) / size), 0, nz - 1);
+            cells[std::size_t(cz * nx + cx)].push_back(t);
+        }
+        for (const auto& cell : cells) {
+            if (cell.empty()) continue;
+            MeshPart p{std::uint32_t(out.size()), std::uint32_t(cell.size() * 3)};
+            Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+            for (std::uint32_t t : cell)
+                for (std::uint32_t k = 0; k < 3; ++k) {
+                    const Vertex& v = mesh.vertices[t + k];
+                    lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y), std::min(lo.z, v.position.z)};
+                    hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), std::max(hi.z, v.position.z)};
+                    out.push_back(v);
+                }
+            parts.push_back(p);
+            chunks.push_back({(lo + hi) * 0.5f, length(hi - lo) * 0.5f, slot});
+        }
+    }
+    mesh.vertices = std::move(out);
+    mesh.parts = std::move(parts);
+    return chunks;
+}
+
 unsigned upload_texture(const PixelImage& img, bool mipmaps, bool repeat) {
     unsigned id = 0;
     gl::GenTextures(1, &id);
@@ -65,7 +133,7 @@ unsigned upload_texture(const PixelImage& img, bool mipmaps, bool repeat) {
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     if (mipmaps) {
         gl::GenerateMipmap(GL_TEXTURE_2D);
-        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     } else {
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     }

@@ -31,23 +31,41 @@ private:
     std::size_t vertices_ = 0;
 };
 
+// A part of a model that is culled on its own (a chunk of the ground), and the
+// material slot it shows.
+struct PartBounds {
+    Vec3 centre;
+    float radius = 0;
+    std::size_t slot = 0;
+};
+
 // A built model with its GPU copy.
 struct GpuModel {
     Model model;
     std::unique_ptr<GpuMesh> gpu;
     std::int64_t last_used = 0;
+    std::vector<PartBounds> chunks;  // empty: the model is culled as a whole
 };
+
+// Regroups the triangles of every part into square chunks of `size` metres
+// across x and z (by their centres), one mesh part each, so a large model
+// (the ground, the road) is culled and sorted piece by piece.
+std::vector<PartBounds> split_into_chunks(Mesh& mesh, float size);
 
 class ModelCache {
 public:
-    // By key; `build` makes the model when the key is new.
+    // By key; `build` makes the model when the key is new, split into chunks of
+    // `chunk` metres when that is above 0. Once on the GPU the model keeps its
+    // parts and bounds, not its vertices.
     template <class Build>
-    GpuModel* get(const std::string& key, std::int64_t frame, Build&& build) {
+    GpuModel* get(const std::string& key, std::int64_t frame, Build&& build, float chunk = 0) {
         auto it = models_.find(key);
         if (it == models_.end()) {
             auto entry = std::make_unique<GpuModel>();
             if (!build(entry->model)) return nullptr;
+            if (chunk > 0) entry->chunks = split_into_chunks(entry->model.mesh, chunk);
             entry->gpu = std::make_unique<GpuMesh>(entry->model.mesh);
+            entry->model.mesh.vertices = {};
             it = models_.emplace(key, std::move(entry)).first;
         }
         it->second->last_used = frame;
@@ -56,6 +74,7 @@ public:
     // Drops models no frame has used for `frames` frames.
     void evict_older_than(std::int64_t frame, std::int64_t frames);
     std::size_t size() const { return models_.size(); }
+    bool has(const std::string& key) const { return models_.count(key) > 0; }
     void clear() { models_.clear(); }
 
 private:

@@ -36,6 +36,9 @@ std::uint64_t position_id(const Mat4& m) {
     return q(m.at(0, 3)) | (q(m.at(1, 3)) << 21) | (q(m.at(2, 3)) << 42);
 }
 
+// Metres across a culled piece of the road and of the ground.
+constexpr float road_chunk = 60, ground_chunk = 100;
+
 }  // namespace
 
 bool SceneRenderer::visible(Vec3 centre, float radius, float& distance) const {
@@ -70,10 +73,14 @@ void SceneRenderer::walk(GameObject& o, const Mat4& parent, const QualityEffects
             char key[64];
             std::snprintf(key, sizeof key, "road|%p|%llx|%d", static_cast<void*>(road),
                           static_cast<unsigned long long>(road->shape_hash()), world_);
-            GpuModel* gm = models_.get(key, frame_, [&](Model& out) {
-                out = build_road_model(*road, World(world_));
-                return true;
-            });
+            if (defer_large_ && !models_.has(key)) continue;
+            GpuModel* gm = models_.get(
+                key, frame_,
+                [&](Model& out) {
+                    out = build_road_model(*road, World(world_));
+                    return true;
+                },
+                road_chunk);
             // The asphalt is the road's own material and may change live; the rest keeps the built look.
             if (gm) add_model(*gm, m, &frame_list({road->asphalt}), false, 1);
         } else if (auto* ground = dynamic_cast<Terrain*>(c.get())) {
@@ -81,11 +88,15 @@ void SceneRenderer::walk(GameObject& o, const Mat4& parent, const QualityEffects
             char key[64];
             std::snprintf(key, sizeof key, "terrain|%p|%llx|%d", static_cast<void*>(ground),
                           static_cast<unsigned long long>(ground->shape_hash()), world_);
-            GpuModel* gm = models_.get(key, frame_, [&](Model& out) {
-                out = build_terrain_model(*ground, World(world_));
-                return true;
-            });
-            if (gm) add_model(*gm, m, ground->follow_world ? nullptr : &frame_list({ground->material}), false, 1);
+            if (defer_large_ && !models_.has(key)) continue;
+            GpuModel* gm = models_.get(
+                key, frame_,
+                [&](Model& out) {
+                    out = build_terrain_model(*ground, World(world_));
+                    return true;
+                },
+                ground_chunk);
+            if (gm) add_model(*gm, m, ground->follow_world ? nullptr : &frame_list({ground->material}), false, 2);
         }
     }
     for (auto& child : o.children()) walk(*child, m, q);
@@ -104,17 +115,36 @@ void SceneRenderer::add_mesh_renderer(MeshRenderer& r, const Mat4& m, const Qual
         out = Model{};
         return true;  // cache the empty model so the warning is said once
     });
-    if (!gm || gm->model.mesh.empty()) return;
-    add_model(*gm, m, &r.materials, r.cast_shadows, 1);
+    if (!gm || gm->gpu->vertex_count() == 0) return;
+    add_model(*gm, m, &r.materials, r.cast_shadows);
     if (q.blob_shadows && kind && kind->blob_shadow) add_blob(m, gm->model.mesh);
 }
 
 void SceneRenderer::add_model(GpuModel& gm, const Mat4& m, const std::vector<Material>* overrides, bool caster,
-                              float cull_scale) {
+                              int layer) {
     const Mesh& mesh = gm.model.mesh;
+    float scale = max_scale(m);
+    auto material = [&](std::size_t slot) {
+        return overrides && slot < overrides->size() ? &(*overrides)[slot] : &gm.model.materials[slot];
+    };
+    if (!gm.chunks.empty()) {
+        // Chunks are culled and sorted one by one; none of them casts a shadow.
+        for (std::size_t p = 0; p < gm.chunks.size() && p < mesh.parts.size(); ++p) {
+            const PartBounds& c = gm.chunks[p];
+            Vec3 centre = m.transform_point(c.centre);
+            float radius = c.radius * scale + 0.5f, distance = 0;
+            if (!visible(centre, radius, distance) || c.slot >= gm.model.materials.size()) continue;
+            const Material* mat = material(c.slot);
+            Item item{gm.gpu.get(), p, m, mat, distance, false, centre, radius, layer};
+            (mat->transparent() ? transparent_ : opaque_).push_back(item);
+        }
+        ++stats_.objects;
+        return;
+    }
     float distance = 0;
     Vec3 centre = m.transform_point(mesh.centre());
-    if (!visible(centre, mesh.radius() * max_scale(m) * cull_scale + 0.5f, distance)) {
+    float radius = mesh.radius() * scale + 0.5f;
+    if (!visible(centre, radius, distance)) {
         // Out of view, but it may still throw a shadow into it.
         if (!caster) return;
         distance = -1;
@@ -122,8 +152,8 @@ void SceneRenderer::add_model(GpuModel& gm, const Mat4& m, const std::vector<Mat
     ++stats_.objects;
     for (std::size_t p = 0; p < mesh.parts.size(); ++p) {
         if (mesh.parts[p].count == 0) continue;
-        const Material* mat = overrides && p < overrides->size() ? &(*overrides)[p] : &gm.model.materials[p];
-        Item item{gm.gpu.get(), p, m, mat, distance, caster};
+        const Material* mat = material(p);
+        Item item{gm.gpu.get(), p, m, mat, distance, caster, centre, radius, layer};
         (mat->transparent() ? transparent_ : opaque_).push_back(item);
     }
 }
@@ -160,7 +190,8 @@ void SceneRenderer::add_posed(MeshRenderer& r, const MeshKind& kind, const Mat4&
     std::vector<Mat4> parts = posing.part_matrices(st.pose);
     for (std::size_t p = 0; p < parts.size() && p < gm->model.mesh.parts.size(); ++p) {
         const Material* mat = p < r.materials.size() ? &r.materials[p] : &gm->model.materials[p];
-        opaque_.push_back({gm->gpu.get(), p, sized * parts[p], mat, distance, r.cast_shadows});
+        opaque_.push_back({gm->gpu.get(), p, sized * parts[p], mat, distance, r.cast_shadows,
+                           sized.transform_point(rest.centre()), posing.reach * max_scale(sized)});
     }
 }
 
@@ -188,7 +219,8 @@ void SceneRenderer::add_blob(const Mat4& m, const Mesh& mesh) {
                  Mat4::scaling({std::max(size.x, 0.6f) * 1.3f * s, 1, size.z * 1.1f * s});
     float distance = 0;
     if (!visible(place.transform_point({0, 0, 0}), size.z * s, distance)) return;
-    transparent_.push_back({gm->gpu.get(), 0, place, &blob, distance, false});
+    transparent_.push_back(
+        {gm->gpu.get(), 0, place, &blob, distance, false, place.transform_point({0, 0, 0}), size.z * s});
 }
 
 }  // namespace eng

@@ -51,13 +51,23 @@ SceneRenderer::~SceneRenderer() {
     if (empty_vao_) gl::DeleteVertexArrays(1, &empty_vao_);
     if (shadow_fbo_) gl::DeleteFramebuffers(1, &shadow_fbo_);
     if (shadow_texture_) gl::DeleteTextures(1, &shadow_texture_);
+    if (clouds_) gl::DeleteTextures(1, &clouds_);
 }
 
 bool SceneRenderer::init(std::string& error) {
-    if (!lit_.build("lit", shaders::lit_vertex, shaders::lit_fragment, error)) return false;
+    for (int v = 0; v < 4; ++v) {
+        std::string defines = std::string(v & 1 ? "#define TEXTURED\n" : "") + (v & 2 ? "#define SHADOWED\n" : "");
+        if (!lit_[v].build("lit", shaders::lit_vertex, defines + shaders::lit_fragment, error)) return false;
+    }
+    if (!cut_out_.build("lit cut-out", shaders::lit_vertex,
+                        std::string("#define TEXTURED\n#define SHADOWED\n#define CUT_OUT\n") + shaders::lit_fragment,
+                        error))
+        return false;
     if (!depth_.build("depth", shaders::depth_vertex, shaders::depth_fragment, error)) return false;
     if (!sky_.build("sky", shaders::sky_vertex, shaders::sky_fragment, error)) return false;
     gl::GenVertexArrays(1, &empty_vao_);
+    // Seen from below the cloud tile is only ever magnified: no mipmaps.
+    clouds_ = upload_texture(make_cloud_texture(), false, true);
     return true;
 }
 
@@ -135,24 +145,28 @@ void SceneRenderer::draw(Runtime& rt, int width, int height, const QualityEffect
 
     Lighting light = make_lighting();
     bool shadows = q.shadow_map_size > 0 && light.shadows && light.to_sun.y > 0.05f && view_.has_camera;
-    Mat4 shadow_matrix;
-    if (shadows) shadow_matrix = shadow_pass(light, q.shadow_map_size);
+    ShadowFit shadow;
+    if (shadows) shadow = shadow_pass(light, q.shadow_map_size);
 
     gl::Viewport(0, 0, width, height);
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LEQUAL);
     gl::DepthMask(GL_TRUE);
-    gl::ClearColor(0, 0, 0, 1);
-    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The sky covers whatever the world leaves, so only the depth needs clearing.
+    gl::Clear(GL_DEPTH_BUFFER_BIT);
     gl::Enable(GL_CULL_FACE);
     gl::CullFace(GL_BACK);
     gl::FrontFace(GL_CW);  // the view mirrors z (mat4.cpp)
     gl::Disable(GL_BLEND);
 
-    // Near to far: a software rasteriser gains most from early depth rejects.
+    // Near to far, and the road and then the ground after everything standing on
+    // them: a software rasteriser gains most from early depth rejects. The sky goes
+    // last, where the depth is still clear.
     std::erase_if(opaque_, [](const Item& i) { return i.distance < 0; });
-    std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) { return a.distance < b.distance; });
-    draw_items(opaque_, light, shadow_matrix, shadows);
+    std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
+        return a.layer != b.layer ? a.layer < b.layer : a.distance < b.distance;
+    });
+    draw_items(opaque_, light, shadow, false);
     draw_sky(light);
 
     std::erase_if(transparent_, [](const Item& i) { return i.distance < 0; });
@@ -161,7 +175,7 @@ void SceneRenderer::draw(Runtime& rt, int width, int height, const QualityEffect
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl::DepthMask(GL_FALSE);
-    draw_items(transparent_, light, shadow_matrix, shadows);
+    draw_items(transparent_, light, shadow, true);
     gl::DepthMask(GL_TRUE);
     gl::Disable(GL_BLEND);
     gl::Disable(GL_CULL_FACE);
@@ -171,15 +185,64 @@ void SceneRenderer::draw(Runtime& rt, int width, int height, const QualityEffect
         it = frame_ - it->second.frame > 600 ? poses_.erase(it) : std::next(it);
 }
 
-Mat4 SceneRenderer::shadow_pass(const Lighting& light, int size) {
+SceneRenderer::ShadowFit SceneRenderer::shadow_pass(const Lighting& light, int size) {
+    ShadowFit fit;
+    // A box of the world around the part of the view nearest the eye.
+    const float radius = 40;
+    Vec3 centre = view_.position + normalized(Vec3{view_.forward.x, 0, view_.forward.z}) * (radius * 0.7f);
+    Vec3 up = std::fabs(light.to_sun.y) > 0.95f ? Vec3::forward() : Vec3::up();
+    Quat rot = Quat::look_rotation(-light.to_sun, up);
+    Mat4 view = Mat4::view({0, 0, 0}, rot);
+    Vec3 c = view.transform_point(centre);
+
+    // Only the rectangle of the box the casters cover gets texels (seen from the
+    // sun, a caster's shadow lies under its own outline).
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    casters_.clear();
+    for (const Item& i : opaque_) {
+        if (!i.caster) continue;
+        Vec3 p = view.transform_point(i.centre);
+        float r = i.radius;
+        if (std::fabs(p.x - c.x) > radius + r || std::fabs(p.y - c.y) > radius + r) continue;
+        if (i.distance < 0) {
+            // Out of view: keep it only when its shadow may reach into the view.
+            float reach = std::min((2 * r + 4) / std::max(light.to_sun.y, 0.2f), 2 * radius);
+            if (!frustum_.sphere_visible(i.centre - light.to_sun * (reach * 0.5f), r + reach * 0.5f)) continue;
+        }
+        x0 = std::min(x0, p.x - r), y0 = std::min(y0, p.y - r);
+        x1 = std::max(x1, p.x + r), y1 = std::max(y1, p.y + r);
+        casters_.push_back(&i);
+    }
+    if (casters_.empty()) return fit;
+    // At most shadow_budget texels a side: casters spread wide get coarser texels
+    // (in whole halvings, so the density seldom changes).
+    float w = std::min(x1, c.x + radius) - std::max(x0, c.x - radius);
+    float h = std::min(y1, c.y + radius) - std::max(y0, c.y - radius);
+    while (size > shadow_budget && std::max(w, h) / (2 * radius) * float(size) > float(shadow_budget)) size /= 2;
+    // Snap the box to whole texels so shadows do not crawl as the camera moves.
+    float texel = 2 * radius / float(size);
+    float bx = std::floor(c.x / texel) * texel - radius, by = std::floor(c.y / texel) * texel - radius;
+    int ix0 = std::clamp(int(std::floor((x0 - bx) / texel)), 0, size);
+    int iy0 = std::clamp(int(std::floor((y0 - by) / texel)), 0, size);
+    int ix1 = std::clamp(int(std::ceil((x1 - bx) / texel)), 0, size);
+    int iy1 = std::clamp(int(std::ceil((y1 - by) / texel)), 0, size);
+    int tw = ix1 - ix0, th = iy1 - iy0;
+    if (tw <= 0 || th <= 0) return fit;
+
     GLint previous = 0;
     gl::GetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    if (size != shadow_size_) {
+    // The texture grows in steps and keeps a cleared texel beyond the rectangle,
+    // which the filter reads at its far edges.
+    const int most = std::min(size, shadow_budget) + 1;
+    auto step = [most](int n) { return std::min(most, (n + 1 + 255) / 256 * 256); };
+    int want_w = std::max(step(tw), shadow_width_), want_h = std::max(step(th), shadow_height_);
+    if (shadow_width_ > most || shadow_height_ > most) want_w = step(tw), want_h = step(th);
+    if (want_w != shadow_width_ || want_h != shadow_height_ || !shadow_texture_) {
         if (shadow_fbo_) gl::DeleteFramebuffers(1, &shadow_fbo_);
         if (shadow_texture_) gl::DeleteTextures(1, &shadow_texture_);
         gl::GenTextures(1, &shadow_texture_);
         gl::BindTexture(GL_TEXTURE_2D, shadow_texture_);
-        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, want_w, want_h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
                        nullptr);
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -193,65 +256,79 @@ Mat4 SceneRenderer::shadow_pass(const Lighting& light, int size) {
         GLenum none = GL_NONE;
         gl::DrawBuffers(1, &none);
         gl::ReadBuffer(GL_NONE);
-        shadow_size_ = size;
+        shadow_width_ = want_w;
+        shadow_height_ = want_h;
     }
-    // A box of the world around the part of the view nearest the eye.
-    const float radius = 40;
-    Vec3 centre = view_.position + normalized(Vec3{view_.forward.x, 0, view_.forward.z}) * (radius * 0.7f);
-    Vec3 up = std::fabs(light.to_sun.y) > 0.95f ? Vec3::forward() : Vec3::up();
-    Quat rot = Quat::look_rotation(-light.to_sun, up);
-    Mat4 view = Mat4::view({0, 0, 0}, rot);
-    // Snap the centre to whole texels so shadows do not crawl as the camera moves.
-    Vec3 c = view.transform_point(centre);
-    float texel = 2 * radius / float(size);
-    c.x = std::floor(c.x / texel) * texel;
-    c.y = std::floor(c.y / texel) * texel;
-    Mat4 proj = Mat4::orthographic(c.x - radius, c.x + radius, c.y - radius, c.y + radius, -c.z - 150, -c.z + 150);
-    Mat4 light_vp = proj * view;
+    Mat4 proj = Mat4::orthographic(bx + float(ix0) * texel, bx + float(ix1) * texel, by + float(iy0) * texel,
+                                   by + float(iy1) * texel, -c.z - 150, -c.z + 150);
+    fit.matrix = proj * view;
+    fit.uv_scale = {float(tw) / float(shadow_width_), float(th) / float(shadow_height_)};
+    fit.box = {float(tw) / float(size), float(th) / float(size), float(ix0) / float(size), float(iy0) / float(size)};
+    fit.light_view = view;
+    fit.x0 = bx + float(ix0) * texel, fit.x1 = bx + float(ix1) * texel;
+    fit.y0 = by + float(iy0) * texel, fit.y1 = by + float(iy1) * texel;
+    fit.any = true;
 
     gl::BindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
-    gl::Viewport(0, 0, size, size);
+    gl::Viewport(0, 0, tw, th);
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthMask(GL_TRUE);
+    gl::Enable(GL_SCISSOR_TEST);
+    gl::Scissor(0, 0, std::min(tw + 1, shadow_width_), std::min(th + 1, shadow_height_));
     gl::Clear(GL_DEPTH_BUFFER_BIT);
+    gl::Disable(GL_SCISSOR_TEST);
     gl::Disable(GL_CULL_FACE);
     gl::Enable(GL_POLYGON_OFFSET_FILL);
     gl::PolygonOffset(1.5f, 3.0f);
     depth_.use();
-    depth_.set("u_view_proj", light_vp);
-    Frustum box = Frustum::from(light_vp);
-    for (const Item& i : opaque_) {
-        if (!i.caster) continue;
-        if (!box.sphere_visible(i.model.transform_point({0, 0, 0}), 6)) continue;
-        depth_.set("u_model", i.model);
-        i.mesh->draw_part(i.part);
+    depth_.set("u_view_proj", fit.matrix);
+    for (const Item* i : casters_) {
+        depth_.set("u_model", i->model);
+        i->mesh->draw_part(i->part);
     }
     gl::Disable(GL_POLYGON_OFFSET_FILL);
     gl::BindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
     // Clip space to texture space happens in the shader.
-    return light_vp;
+    return fit;
 }
 
-void SceneRenderer::draw_items(std::vector<Item>& items, const Lighting& light, const Mat4& shadow_matrix,
-                               bool shadows) {
+bool SceneRenderer::ShadowFit::reaches(Vec3 centre, float radius) const {
+    if (!any) return false;
+    Vec3 p = light_view.transform_point(centre);
+    return p.x + radius > x0 && p.x - radius < x1 && p.y + radius > y0 && p.y - radius < y1;
+}
+
+void SceneRenderer::draw_items(std::vector<Item>& items, const Lighting& light, const ShadowFit& shadow,
+                               bool see_through) {
     if (items.empty()) return;
-    lit_.use();
-    lit_.set("u_view_proj", view_.view_proj);
-    lit_.set("u_shadow_matrix", shadow_matrix);
-    lit_.set("u_shadows", shadows ? 1 : 0);
-    lit_.set("u_shadow_texel", shadow_size_ > 0 ? 1.0f / float(shadow_size_) : 0.0f);
-    lit_.set("u_to_sun", light.to_sun);
-    lit_.set("u_sun_color", light.sun_color);
-    lit_.set("u_ambient_sky", light.ambient_sky);
-    lit_.set("u_ambient_ground", light.ambient_ground);
     Color fog = RenderSettings::fog_color();
-    lit_.set("u_fog_color", Vec3{fog.r, fog.g, fog.b});
-    lit_.set("u_fog_range", view_.far_clip * 0.3f, view_.far_clip * 0.98f);
-    lit_.set("u_camera", view_.position);
-    lit_.set("u_texture", 0);
-    lit_.set("u_shadow_map", 1);
+    Shader* current = nullptr;
+    bool ready[5] = {};
+    // Each variant gets the frame's values the first time it is used.
+    auto use = [&](int v) -> Shader& {
+        Shader& lit = v == 4 ? cut_out_ : lit_[v];
+        if (&lit == current) return lit;
+        current = &lit;
+        lit.use();
+        if (ready[v]) return lit;
+        ready[v] = true;
+        lit.set("u_view_proj", view_.view_proj);
+        lit.set("u_shadow_matrix", shadow.matrix);
+        lit.set("u_shadow_box", shadow.box.x, shadow.box.y, shadow.box.z, shadow.box.w);
+        lit.set("u_shadow_uv_scale", shadow.uv_scale.x, shadow.uv_scale.y);
+        lit.set("u_to_sun", light.to_sun);
+        lit.set("u_sun_color", light.sun_color);
+        lit.set("u_ambient_sky", light.ambient_sky);
+        lit.set("u_ambient_ground", light.ambient_ground);
+        lit.set("u_fog_color", Vec3{fog.r, fog.g, fog.b});
+        lit.set("u_fog_range", view_.far_clip * 0.3f, view_.far_clip * 0.98f);
+        lit.set("u_camera", view_.position);
+        lit.set("u_texture", 0);
+        lit.set("u_shadow_map", 1);
+        return lit;
+    };
     gl::ActiveTexture(GL_TEXTURE1);
-    gl::BindTexture(GL_TEXTURE_2D, shadows ? shadow_texture_ : 0);
+    gl::BindTexture(GL_TEXTURE_2D, shadow.any ? shadow_texture_ : 0);
     gl::ActiveTexture(GL_TEXTURE0);
     unsigned bound = ~0u;
     bool mirrored = false;
@@ -264,14 +341,15 @@ void SceneRenderer::draw_items(std::vector<Item>& items, const Lighting& light, 
         if ((det < 0) != mirrored) gl::FrontFace((mirrored = det < 0) ? GL_CCW : GL_CW);
         const Material& mat = *i.material;
         unsigned tex = mat.texture.empty() ? 0 : textures_.get(mat.texture);
-        if (!tex) tex = textures_.white();
-        if (tex != bound) gl::BindTexture(GL_TEXTURE_2D, bound = tex);
-        lit_.set("u_model", i.model);
-        lit_.set_mat3("u_normal_matrix", i.model.normal_matrix().data());
-        lit_.set("u_tint", mat.color);
-        lit_.set("u_unlit", mat.unlit ? 1 : 0);
-        lit_.set("u_uv_transform", mat.texture_scale.x, mat.texture_scale.y, mat.texture_offset.x,
-                 mat.texture_offset.y);
+        if (see_through && !tex) tex = textures_.white();
+        if (tex && tex != bound) gl::BindTexture(GL_TEXTURE_2D, bound = tex);
+        bool shaded = !mat.unlit && shadow.reaches(i.centre, i.radius);
+        Shader& lit = use(see_through ? 4 : (tex ? 1 : 0) | (shaded ? 2 : 0));
+        lit.set("u_model", i.model);
+        lit.set_mat3("u_normal_matrix", i.model.normal_matrix().data());
+        lit.set("u_tint", mat.color);
+        lit.set("u_unlit", mat.unlit ? 1 : 0);
+        lit.set("u_uv_transform", mat.texture_scale.x, mat.texture_scale.y, mat.texture_offset.x, mat.texture_offset.y);
         i.mesh->draw_part(i.part);
         ++stats_.draw_calls;
         stats_.triangles += i.mesh->part_vertices(i.part) / 3;
@@ -296,10 +374,13 @@ void SceneRenderer::draw_sky(const Lighting& light) {
     sky_.set("u_cloud_cover", sky.cloud_cover);
     sky_.set("u_haze", sky.haze);
     sky_.set("u_time", float(Time::time()));
+    sky_.set("u_clouds", 0);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindTexture(GL_TEXTURE_2D, clouds_);
     gl::DepthMask(GL_FALSE);
     gl::Disable(GL_CULL_FACE);
     gl::BindVertexArray(empty_vao_);
-    gl::DrawArrays(GL_TRIANGLES, 0, 3);
+    gl::DrawArrays(GL_TRIANGLES, 0, shaders::sky_columns * shaders::sky_rows * 6);
     gl::Enable(GL_CULL_FACE);
     gl::DepthMask(GL_TRUE);
     ++stats_.draw_calls;

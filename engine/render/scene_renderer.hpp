@@ -43,6 +43,9 @@ public:
     void draw(Runtime& rt, int width, int height, const QualityEffects& quality);
     const RenderStats& stats() const { return stats_; }
     const ViewSetup& view() const { return view_; }
+    // While set, large models (the ground, the road) not built yet are left out
+    // instead of built.
+    void defer_large_models(bool defer) { defer_large_ = defer; }
 
 private:
     struct Item {
@@ -52,6 +55,20 @@ private:
         const Material* material;
         float distance;
         bool caster;
+        Vec3 centre{};  // world bounds, for the shadow pass
+        float radius = 0;
+        int layer = 0;  // drawn in order: things, then the road, then the ground
+    };
+    // The light's box this frame: where the shadow map's texels lie in it.
+    struct ShadowFit {
+        Mat4 matrix;           // world to the fitted rectangle's clip space
+        Vec4 box{1, 1, 0, 0};  // rectangle uv to box uv (scale, offset), for the edge fade
+        Vec2 uv_scale{1, 1};   // rectangle uv to texture uv
+        Mat4 light_view;       // world to the sun's view, where the rectangle lies
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        // Whether a sphere may get shade from the map (and so needs the lookup).
+        bool reaches(Vec3 centre, float radius) const;
+        bool any = false;
     };
     struct PoseState {
         std::vector<float> pose;
@@ -67,26 +84,30 @@ private:
     Lighting make_lighting();
     void gather(Runtime& rt, const QualityEffects& q);
     void walk(GameObject& object, const Mat4& parent, const QualityEffects& q);
-    void add_model(GpuModel& model, const Mat4& m, const std::vector<Material>* overrides, bool caster,
-                   float cull_scale);
+    void add_model(GpuModel& model, const Mat4& m, const std::vector<Material>* overrides, bool caster, int layer = 0);
     void add_mesh_renderer(MeshRenderer& r, const Mat4& m, const QualityEffects& q);
     void add_posed(MeshRenderer& r, const MeshKind& kind, const Mat4& m, bool blob);
     void add_blob(const Mat4& m, const Mesh& mesh);
     // Material lists made for this frame only (kept until the next one).
     const std::vector<Material>& frame_list(std::vector<Material> list);
-    Mat4 shadow_pass(const Lighting& light, int size);
-    void draw_items(std::vector<Item>& items, const Lighting& light, const Mat4& shadow_matrix, bool shadows);
+    // `size`: texels across the whole box; the map itself stays within shadow_budget a side.
+    ShadowFit shadow_pass(const Lighting& light, int size);
+    static constexpr int shadow_budget = 1024;
+    // `see_through`: blended, drawn with the variant that drops empty texels.
+    void draw_items(std::vector<Item>& items, const Lighting& light, const ShadowFit& shadow, bool see_through);
     void draw_sky(const Lighting& light);
     bool visible(Vec3 centre, float radius, float& distance) const;
 
-    Shader lit_, depth_, sky_;
+    Shader lit_[4];  // plain, textured, shadowed, both
+    Shader cut_out_, depth_, sky_;
     ModelCache models_;
     TextureCache textures_;
-    unsigned empty_vao_ = 0;
+    unsigned empty_vao_ = 0, clouds_ = 0;
     unsigned shadow_fbo_ = 0, shadow_texture_ = 0;
-    int shadow_size_ = 0;
+    int shadow_width_ = 0, shadow_height_ = 0;
     std::unordered_map<const MeshRenderer*, PoseState> poses_;
     std::vector<Item> opaque_, transparent_;
+    std::vector<const Item*> casters_;
     std::vector<std::unique_ptr<std::vector<Material>>> frame_materials_;
     ViewSetup view_;
     Frustum frustum_;
@@ -95,6 +116,7 @@ private:
     std::int64_t frame_ = 0;
     RenderStats stats_;
     bool warned_no_camera_ = false;
+    bool defer_large_ = false;
 };
 
 }  // namespace eng

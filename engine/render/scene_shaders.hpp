@@ -3,6 +3,8 @@
 // the one for GLSL 3.30 or GLSL ES 3.00).
 namespace eng::shaders {
 
+// Every face is flat (its own normal), so its light is worked out per vertex;
+// only the shadow, the texture and the fog are looked up per pixel.
 inline constexpr const char* lit_vertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -12,75 +14,95 @@ uniform mat4 u_model;
 uniform mat4 u_view_proj;
 uniform mat3 u_normal_matrix;
 uniform mat4 u_shadow_matrix;
+uniform vec4 u_shadow_box;
 uniform vec4 u_uv_transform;
-out vec3 v_world;
-out vec3 v_normal;
-out vec4 v_color;
-out vec2 v_uv;
-out vec4 v_shadow;
-void main() {
-    vec4 world = u_model * vec4(a_position, 1.0);
-    v_world = world.xyz;
-    v_normal = u_normal_matrix * a_normal;
-    v_color = a_color;
-    v_uv = a_uv * u_uv_transform.xy + u_uv_transform.zw;
-    v_shadow = u_shadow_matrix * world;
-    gl_Position = u_view_proj * world;
-}
-)";
-
-inline constexpr const char* lit_fragment = R"(
-in vec3 v_world;
-in vec3 v_normal;
-in vec4 v_color;
-in vec2 v_uv;
-in vec4 v_shadow;
 uniform vec4 u_tint;
-uniform sampler2D u_texture;
-uniform sampler2DShadow u_shadow_map;
 uniform int u_unlit;
-uniform int u_shadows;
-uniform float u_shadow_texel;
 uniform vec3 u_to_sun;
 uniform vec3 u_sun_color;
 uniform vec3 u_ambient_sky;
 uniform vec3 u_ambient_ground;
+uniform vec3 u_camera;
+out vec4 v_albedo;
+out vec3 v_base;
+out vec3 v_sun;
+out vec2 v_uv;
+out vec3 v_shadow;
+out vec2 v_box;
+out float v_distance;
+void main() {
+    vec4 world = u_model * vec4(a_position, 1.0);
+    v_albedo = a_color * u_tint;
+    v_uv = a_uv * u_uv_transform.xy + u_uv_transform.zw;
+    float slope = 1.0;
+    if (u_unlit == 0) {
+        vec3 n = normalize(u_normal_matrix * a_normal);
+        float lambert = max(dot(n, u_to_sun), 0.0);
+        v_base = mix(u_ambient_ground, u_ambient_sky, n.y * 0.5 + 0.5);
+        v_sun = u_sun_color * lambert;
+        slope = 1.0 - min(lambert, 1.0);
+    } else {
+        v_base = vec3(1.0);
+        v_sun = vec3(0.0);
+    }
+    vec4 s = u_shadow_matrix * world;
+    vec3 p = s.xyz / s.w * 0.5 + 0.5;
+    v_shadow = vec3(p.xy, p.z - (0.0015 + 0.004 * slope));
+    v_box = p.xy * u_shadow_box.xy + u_shadow_box.zw;
+    v_distance = length(world.xyz - u_camera);
+    gl_Position = u_view_proj * world;
+}
+)";
+
+// Built in variants (TEXTURED, SHADOWED): a software rasteriser runs every
+// branch for every pixel, so a draw only pays for the lookups it needs. Opaque
+// draws never discard, so the rasteriser can test depth before shading; the
+// see-through ones (CUT_OUT) drop their empty texels.
+inline constexpr const char* lit_fragment = R"(
+in vec4 v_albedo;
+in vec3 v_base;
+in vec3 v_sun;
+in vec2 v_uv;
+in vec3 v_shadow;
+in vec2 v_box;
+in float v_distance;
+uniform sampler2D u_texture;
+uniform sampler2DShadow u_shadow_map;
+uniform vec2 u_shadow_uv_scale;
 uniform vec3 u_fog_color;
 uniform vec2 u_fog_range;
-uniform vec3 u_camera;
 out vec4 o_color;
 
-float sun_visibility(vec3 n) {
-    if (u_shadows == 0) return 1.0;
-    vec3 p = v_shadow.xyz / v_shadow.w * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float slope = 1.0 - clamp(dot(n, u_to_sun), 0.0, 1.0);
-    float ref = p.z - (0.0015 + 0.004 * slope);
-    float d = u_shadow_texel * 0.75;
-    float s = texture(u_shadow_map, vec3(p.xy + vec2(-d, -d), ref));
-    s += texture(u_shadow_map, vec3(p.xy + vec2(d, -d), ref));
-    s += texture(u_shadow_map, vec3(p.xy + vec2(-d, d), ref));
-    s += texture(u_shadow_map, vec3(p.xy + vec2(d, d), ref));
-    // Fade out towards the edge of the shadowed area instead of ending in a line.
-    vec2 edge = min(p.xy, 1.0 - p.xy);
+#ifdef SHADOWED
+float sun_visibility() {
+    vec2 p = v_shadow.xy;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || v_shadow.z >= 0.9985) return 1.0;
+    // One tap: the map's linear filter compares four texels and blends them.
+    float s = texture(u_shadow_map, vec3(p * u_shadow_uv_scale, v_shadow.z));
+    // Fade out towards the edge of the shadowed box instead of ending in a line
+    // (the map covers only the part of the box the casters take).
+    vec2 edge = min(v_box, 1.0 - v_box);
     float fade = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);
-    return mix(1.0, s * 0.25, fade);
+    return mix(1.0, s, fade);
 }
+#endif
 
 void main() {
-    vec4 albedo = v_color * u_tint * texture(u_texture, v_uv);
+    vec4 albedo = v_albedo;
+#ifdef TEXTURED
+    albedo *= texture(u_texture, v_uv);
+#endif
+#ifdef CUT_OUT
     if (albedo.a < 0.01) discard;
-    vec3 color = albedo.rgb;
-    if (u_unlit == 0) {
-        vec3 n = normalize(v_normal);
-        float diffuse = max(dot(n, u_to_sun), 0.0) * sun_visibility(n);
-        vec3 ambient = mix(u_ambient_ground, u_ambient_sky, n.y * 0.5 + 0.5);
-        color = albedo.rgb * (ambient + u_sun_color * diffuse);
-    }
-    float dist = length(v_world - u_camera);
-    float fog = clamp((dist - u_fog_range.x) / max(u_fog_range.y - u_fog_range.x, 0.001), 0.0, 1.0);
+#endif
+#ifdef SHADOWED
+    vec3 light = v_base + v_sun * sun_visibility();
+#else
+    vec3 light = v_base + v_sun;
+#endif
+    float fog = clamp((v_distance - u_fog_range.x) / max(u_fog_range.y - u_fog_range.x, 0.001), 0.0, 1.0);
     fog = fog * fog * (3.0 - 2.0 * fog);
-    o_color = vec4(mix(color, u_fog_color, fog), albedo.a);
+    o_color = vec4(mix(albedo.rgb * light, u_fog_color, fog), albedo.a);
 }
 )";
 
@@ -96,58 +118,67 @@ out vec4 o_color;
 void main() { o_color = vec4(1.0); }
 )";
 
+// The sky is a grid over the screen: its smooth parts (the gradient, the glow
+// around the sun, the haze, the clouds' colour) are worked out per vertex; only
+// the sun's disc and the clouds, looked up from a baked tile of noise, per pixel.
+inline constexpr int sky_columns = 24, sky_rows = 14;
+
 inline constexpr const char* sky_vertex = R"(
-out vec2 v_ndc;
+const int columns = 24;
+const int rows = 14;
+uniform mat4 u_inv_view_proj;
+uniform vec3 u_zenith;
+uniform vec3 u_horizon;
+uniform vec3 u_to_sun;
+uniform vec3 u_sun_glow;
+uniform vec3 u_cloud;
+uniform float u_haze;
+out vec3 v_dir;
+out vec3 v_sky;
+out vec3 v_cloud;
+out float v_cloud_fade;
+out float v_haze;
 void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    v_ndc = p;
+    const ivec2 corners[6] = ivec2[6](ivec2(0, 0), ivec2(1, 0), ivec2(1, 1), ivec2(0, 0), ivec2(1, 1), ivec2(0, 1));
+    int cell = gl_VertexID / 6;
+    ivec2 k = corners[gl_VertexID - cell * 6];
+    vec2 p = vec2(float(cell % columns + k.x) / float(columns), float(cell / columns + k.y) / float(rows)) * 2.0 - 1.0;
+    vec4 far_point = u_inv_view_proj * vec4(p, 1.0, 1.0);
+    vec3 dir = normalize(far_point.xyz / far_point.w);
+    v_dir = dir;
+    float up = max(dir.y, 0.0);
+    float sun = max(dot(dir, u_to_sun), 0.0);
+    v_sky = mix(u_horizon, u_zenith, pow(up, 0.55)) + u_sun_glow * (pow(sun, 10.0) * 0.28);
+    v_cloud = u_cloud * (0.82 + 0.18 * smoothstep(0.0, 0.6, up)) + u_sun_glow * pow(sun, 6.0) * 0.15;
+    v_cloud_fade = smoothstep(0.0, 0.12, dir.y) * 0.9;
+    // The horizon melts into the fog, so distant ground and sky meet softly.
+    v_haze = dir.y < 0.0 ? 1.0 : exp(-up / max(u_haze * 0.25, 0.01));
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 inline constexpr const char* sky_fragment = R"(
-in vec2 v_ndc;
-uniform mat4 u_inv_view_proj;
-uniform vec3 u_zenith;
-uniform vec3 u_horizon;
+in vec3 v_dir;
+in vec3 v_sky;
+in vec3 v_cloud;
+in float v_cloud_fade;
+in float v_haze;
 uniform vec3 u_fog_color;
 uniform vec3 u_to_sun;
 uniform vec3 u_sun_glow;
-uniform vec3 u_cloud;
 uniform float u_cloud_cover;
-uniform float u_haze;
 uniform float u_time;
+uniform sampler2D u_clouds;
 out vec4 o_color;
 
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
-float noise(vec2 p) {
-    vec2 i = floor(p), f = fract(p);
-    f = f * f * (3.0 - 2.0 * f);
-    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x), mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), f.x), f.y);
-}
-float clouds(vec2 p) {
-    float v = 0.0, a = 0.5;
-    for (int i = 0; i < 4; ++i) { v += a * noise(p); p = p * 2.03 + vec2(1.7, 9.2); a *= 0.5; }
-    return v;
-}
-
 void main() {
-    vec4 far_point = u_inv_view_proj * vec4(v_ndc, 1.0, 1.0);
-    vec3 dir = normalize(far_point.xyz / far_point.w);
-    float up = max(dir.y, 0.0);
-    vec3 sky = mix(u_horizon, u_zenith, pow(up, 0.55));
+    vec3 dir = normalize(v_dir);
     float sun = max(dot(dir, u_to_sun), 0.0);
-    sky += u_sun_glow * (pow(sun, 900.0) * 3.0 + pow(sun, 10.0) * 0.28);
-    if (dir.y > 0.0) {
-        vec2 uv = dir.xz / (dir.y + 0.12) * 1.4 + vec2(u_time * 0.004, 0.0);
-        float c = smoothstep(1.0 - u_cloud_cover, 1.15 - u_cloud_cover * 0.6, clouds(uv));
-        vec3 cloud = u_cloud * (0.82 + 0.18 * smoothstep(0.0, 0.6, up)) + u_sun_glow * pow(sun, 6.0) * 0.15;
-        sky = mix(sky, cloud, c * smoothstep(0.0, 0.12, dir.y) * 0.9);
-    }
-    // The horizon melts into the fog, so distant ground and sky meet softly.
-    float haze = exp(-up / max(u_haze * 0.25, 0.01));
-    sky = mix(sky, u_fog_color, dir.y < 0.0 ? 1.0 : haze);
-    o_color = vec4(sky, 1.0);
+    vec3 sky = v_sky + u_sun_glow * (pow(sun, 900.0) * 3.0);
+    vec2 uv = dir.xz / (max(dir.y, 0.0) + 0.12) * 1.4 + vec2(u_time * 0.004, 0.0);
+    float c = smoothstep(1.0 - u_cloud_cover, 1.15 - u_cloud_cover * 0.6, texture(u_clouds, uv / 16.0).r);
+    sky = mix(sky, v_cloud, c * v_cloud_fade);
+    o_color = vec4(mix(sky, u_fog_color, v_haze), 1.0);
 }
 )";
 

@@ -159,4 +159,19 @@ std::vector<std::string> texture_names() {
     return out;
 }
 
+PixelImage make_cloud_texture(int size) {
+    PixelImage img;
+    img.width = img.height = std::max(size, 16);
+    img.rgba.assign(std::size_t(img.width) * std::size_t(img.height) * 4, 255);
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            float u = (float(x) + 0.5f) / float(img.width), v = (float(y) + 0.5f) / float(img.height);
+            float sum = 0, amp = 0.5f;
+            for (int o = 0; o < 4; ++o, amp *= 0.5f) sum += amp * tile_noise(u, v, 16 << o, 71 + std::uint32_t(o));
+            std::uint8_t* p = &img.rgba[(std::size_t(y) * std::size_t(img.width) + std::size_t(x)) * 4];
+            p[0] = p[1] = p[2] = std::uint8_t(std::lround(std::clamp(sum, 0.0f, 1.0f) * 255.0f));
+        }
+    return img;
+}
+
 }  // namespace eng
