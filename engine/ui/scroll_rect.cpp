@@ -32,7 +32,6 @@ constexpr float bounds_slack = 0.01f;
 constexpr float rest_speed = 1.0f;
 
 float& axis(Vec2& v, int i) { return i == 0 ? v.x : v.y; }
-float axis(const Vec2& v, int i) { return i == 0 ? v.x : v.y; }
 
 Rect grow(const Rect& a, const Rect& b) {
     float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
