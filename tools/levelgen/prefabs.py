@@ -45,6 +45,8 @@ def player_bike():
             # Idle until the autopilot takes over; it then rides the level's own path.
             {"type": "VehicleAI", "enabled": False, "carefulness": 0.7, "lane_offset": 1.3, "road_half_width": 2.4},
             {"type": "Vexo_Player_Hit_Script", "damageRate": 0.2},
+            # Back on the road after a few seconds off it, stuck or overturned.
+            {"type": "VehicleRecovery"},
         ],
         "children": [
             _body("Player"),
@@ -93,6 +95,7 @@ def opponent_bike():
             {"type": "Distance_Covered_Script"},
             # Four rams empty its bar in the time race.
             {"type": "Enemy_Hit_Script", "enemy_damageRate": 0.25, "health": "HealthBar"},
+            {"type": "VehicleRecovery"},
         ],
         "children": [
             _body("Enemy"),
