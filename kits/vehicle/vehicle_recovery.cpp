@@ -6,6 +6,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
 #include "engine/data/registry.hpp"
+#include "engine/physics/physics_world.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "kits/vehicle/vehicle_controller.hpp"
 
@@ -27,6 +28,7 @@ ENG_REGISTER(VehicleRecovery) {
 
 void VehicleRecovery::on_enable() {
     clear_timers();
+    could_drive_ = false;
     road_.reset();
 }
 
@@ -41,14 +43,30 @@ void VehicleRecovery::recover(const std::string& reason) {
     Log::info("VehicleRecovery: '" + game_object().path() + "' back on the road (" + reason + ")");
 }
 
+bool VehicleRecovery::blocked() const {
+    auto* vc = get_component<VehicleController>();
+    const Transform& tf = transform();
+    QueryOptions q;
+    q.ignore_body = vc ? vc->body() : nullptr;
+    q.include_static = false;
+    // The bike's own length and three metres ahead of it (it may have bounced back off what it hit).
+    Vec3 centre = tf.position() + tf.up() * 1.0f + tf.forward() * 1.5f;
+    return !PhysicsWorld::get().overlap_box(centre, {0.5f, 0.6f, 2.5f}, tf.rotation(), q).empty();
+}
+
 void VehicleRecovery::fixed_update() {
     auto* vc = get_component<VehicleController>();
     Rigidbody* rb = vc ? vc->body() : nullptr;
     if (!vc || !rb) return;
-    if (rb->is_kinematic || !vc->can_drive) {
+    const bool can_drive = vc->can_drive && !rb->is_kinematic;
+    const bool handed_back = can_drive && !could_drive_;
+    could_drive_ = can_drive;
+    if (!can_drive) {
         clear_timers();
         return;
     }
+    // Controls back after a crash: start it free, not wedged against what it hit.
+    if (handed_back && (blocked() || vc->overturned())) return recover(vc->overturned() ? "overturned" : "blocked");
     const float dt = Time::delta_time();
     const Vec3 pos = transform().position();
     RoadSpot spot = road_.locate(pos);

@@ -2,7 +2,8 @@
 // Puts a vehicle back on the road, as racing games do: one that has been off the
 // course (past the shoulders) for a few seconds, has stood still with the
 // throttle open, or lies overturned, is reset onto the asphalt facing along the
-// road. It also tells the controller when the wheels are off the asphalt, for the
+// road. A vehicle handed back its controls (after a crash) while something still
+// blocks it, or lying over, is reset at once. It also tells the controller when the wheels are off the asphalt, for the
 // off-road drag. It leaves the vehicle alone while it may not drive or is held
 // kinematic (countdown, finish, wreck), so fail zones and finish sequences keep
 // their say.
@@ -25,7 +26,7 @@ public:
     bool off_course = false;
     float lateral = 0;  // metres right of the road's centre line
     int recoveries = 0;
-    std::string last_reason;  // "off course", "stuck" or "overturned"
+    std::string last_reason;  // "off course", "stuck", "overturned" or "blocked"
 
     void recover(const std::string& reason);
 
@@ -34,9 +35,12 @@ public:
 
 private:
     void clear_timers() { off_course_time_ = stuck_time_ = overturned_time_ = 0; }
+    // Another body overlaps the vehicle or stands right in front of it.
+    bool blocked() const;
 
     RoadTracker road_;
     float off_course_time_ = 0, stuck_time_ = 0, overturned_time_ = 0;
+    bool could_drive_ = false;
 };
 
 }  // namespace eng

@@ -82,6 +82,18 @@ TEST_F(Recovery, FreesABikeWedgedAgainstAParkedCar) {
     const float z = bike->transform().position().z;
     seconds(2);
     EXPECT_GT(bike->transform().position().z, z + 10) << "free to ride on";
+
+    // After a crash the game takes the controls away and hands them back: a bike
+    // still against the car is freed at once, not after seconds of revving.
+    car->transform().set_position({0, 0, bike->transform().position().z + 3.5f});
+    seconds(0.5);
+    vc->can_drive = false;
+    seconds(1);
+    vc->can_drive = true;
+    seconds(0.1);
+    EXPECT_EQ(rec->last_reason, "blocked");
+    EXPECT_EQ(rec->recoveries, 2);
+    EXPECT_TRUE(on_road_facing_along());
 }
 
 TEST_F(Recovery, LeavesAVehicleAloneWhileItMayNotDrive) {
