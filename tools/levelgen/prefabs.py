@@ -1,7 +1,7 @@
 """The prefabs the gameplay scene repeats: the player's bike, the opponent, the
 course triggers and obstacles. Each function returns one prefab document."""
 
-from tables import CLIPS
+from tables import CLIPS, ENEMY_DAMAGE_RATE, RAM_CLOSING_SPEED
 
 # Shared by both bikes: the body the physics moves and the collider the triggers see.
 BIKE_BODY_SIZE = [0.5, 0.9, 2.0]
@@ -88,13 +88,13 @@ def opponent_bike():
         "name": "Opponent",
         "active": False,
         "components": [
-            {"type": "Rigidbody", "mass": 200},
+            # Only real rams count: a brush or a scrape alongside closes slower than this (m/s).
+            {"type": "Rigidbody", "mass": 200, "min_contact_speed": RAM_CLOSING_SPEED},
             {"type": "VehicleController", "can_drive": False, "max_speed": 100, "engine_torque": 3100,
              "lean_visual": "Model"},
             {"type": "VehicleAI", "carefulness": 0.6, "lane_offset": -1.3, "road_half_width": 2.4},
             {"type": "Distance_Covered_Script"},
-            # Four rams empty its bar in the time race.
-            {"type": "Enemy_Hit_Script", "enemy_damageRate": 0.25, "health": "HealthBar"},
+            {"type": "Enemy_Hit_Script", "enemy_damageRate": ENEMY_DAMAGE_RATE, "health": "HealthBar"},
             {"type": "VehicleRecovery"},
         ],
         "children": [

@@ -85,3 +85,10 @@ CLIPS = {"win": "win", "stunt": "stunt", "traffic_hit": "traffic_hit", "close_ca
 TRAFFIC_LANES = [-4.0, 4.0]  # the outer lanes, one each way; the riders race in the middle one
 ROAD_WIDTH = 12.0
 ROAD_LANES = 3
+
+# Ramming the rival in the time race: a contact counts as a ram only when the bikes
+# close faster than this (m/s, about 11 km/h), and each ram takes this share of its
+# health. The rival starts this far ahead of the player, in the other half of the road.
+RAM_CLOSING_SPEED = 3.0
+ENEMY_DAMAGE_RATE = 0.25
+OPPONENT_START_AHEAD = 25.0
