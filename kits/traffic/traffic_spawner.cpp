@@ -11,6 +11,7 @@
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/physics/rigidbody.hpp"
+#include "engine/scene/camera.hpp"
 #include "kits/traffic/traffic_car.hpp"
 #include "kits/vehicle/vehicle_controller.hpp"
 
@@ -26,12 +27,18 @@ ENG_REGISTER(TrafficSpawner) {
     REG_FIELD(car_templates);
     REG_FIELD(spawn_ahead_min);
     REG_FIELD(spawn_ahead_max);
+    REG_OPTIONAL(spawn_behind_min);
+    REG_OPTIONAL(spawn_behind_max);
+    REG_OPTIONAL(behind_share);
     REG_FIELD(start_behind);
     REG_FIELD(despawn_behind);
     REG_FIELD(despawn_ahead);
     REG_FIELD(min_speed);
     REG_FIELD(max_speed);
     REG_FIELD(spacing);
+    REG_OPTIONAL(view_share);
+    REG_OPTIONAL(wreck_clear_seconds);
+    REG_OPTIONAL(passed);
     REG_METHOD(set_car_count);
 }
 
@@ -133,9 +140,16 @@ void TrafficSpawner::recycle(float player_s) {
     for (GameObject* car : cars()) {
         auto* tc = car->get_component<TrafficCar>();
         float s = tc->progress;
+        const int side = s >= player_s ? 1 : -1;
+        if (tc->side != 0 && side != tc->side) ++passed;
+        tc->side = side;
         bool gone = s < player_s - despawn_behind || s > player_s + despawn_ahead;
         if (!loop && (s <= 1 || s >= route_.length() - 1)) gone = true;              // ran off the end of the road
         if (car->transform().position().y < route_.point_at(s).y - 15) gone = true;  // fell off it
+        // A wreck is cleared away once it has stood a while where nobody sees it go.
+        if (tc->hit && tc->hit_time > wreck_clear_seconds && std::fabs(s - player_s) > 30 &&
+            !in_view(car->transform().position(), model_size(tc->kind)))
+            gone = true;
         if (gone) car->set_active(false);
     }
 }
@@ -149,13 +163,34 @@ Vec3 TrafficSpawner::model_size(int kind) const {
     return default_size;
 }
 
+bool TrafficSpawner::in_view(Vec3 p, Vec3 size) const {
+    const Camera* cam = Camera::main();
+    if (!cam) return false;
+    const Transform& tf = cam->transform();
+    const Vec3 to = p + Vec3{0, size.y * 0.5f, 0} - tf.position();
+    const float d = length(to);
+    const float radius = length(size) * 0.5f;
+    if (d < radius + 15) return true;  // right by the camera: in sight whichever way it looks
+    if (d - radius > cam->far_clip * view_share) return false;
+    // The view cone, horizontally as wide as a 2:1 screen, widened by the car's own size.
+    const float half_v = std::clamp(cam->fov, 1.0f, 170.0f) * 0.5f * deg_to_rad;
+    const float half = std::atan(std::tan(half_v) * 2.0f) + std::asin(std::min(radius / d, 1.0f)) + 0.05f;
+    return dot(to / d, tf.forward()) > std::cos(std::min(half, pi));
+}
+
 bool TrafficSpawner::try_spawn(float player_s, bool first_fill) {
     if (lanes.empty()) return false;
     const int kinds = car_templates.empty() ? int(models().size()) : int(car_templates.size());
     const float lane = lanes[std::size_t(Random::range(0, int(lanes.size())))];
     const int dir = lane >= 0 ? 1 : -1;
-    float lo = first_fill ? player_s - start_behind : player_s + spawn_ahead_min;
-    float hi = player_s + spawn_ahead_max;
+    float lo = player_s + spawn_ahead_min, hi = player_s + spawn_ahead_max;
+    if (first_fill) {
+        lo = player_s - start_behind;
+    } else if (dir > 0 && Random::value() < behind_share) {
+        // Oncoming cars from behind would only drive away; these catch up or wait to be met again.
+        lo = player_s - spawn_behind_max;
+        hi = player_s - spawn_behind_min;
+    }
     if (!loop) {
         lo = std::max(lo, 10.0f);
         hi = std::min(hi, route_.length() - 10);
@@ -178,6 +213,8 @@ bool TrafficSpawner::try_spawn(float player_s, bool first_fill) {
     for (GameObject* other : cars())
         if (distance(other->transform().position(), base) < spacing + size.z * 0.5f) return false;
     if (GameObject* p = find_player(); p && distance(p->transform().position(), base) < spacing) return false;
+    // Cars appear where the player cannot watch them do it (the first fill happens before the race is shown).
+    if (!first_fill && in_view(base, size)) return false;
 
     GameObject* car = take_car(kind);
     if (!car) return false;

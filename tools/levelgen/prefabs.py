@@ -1,7 +1,7 @@
 """The prefabs the gameplay scene repeats: the player's bike, the opponent, the
 course triggers and obstacles. Each function returns one prefab document."""
 
-from tables import CLIPS, ENEMY_DAMAGE_RATE, RAM_CLOSING_SPEED
+from tables import CLIPS, ENEMY_DAMAGE_RATE, OPPONENT_CAREFULNESS, RAM_CLOSING_SPEED
 
 # Shared by both bikes: the body the physics moves and the collider the triggers see.
 BIKE_BODY_SIZE = [0.5, 0.9, 2.0]
@@ -92,7 +92,7 @@ def opponent_bike():
             {"type": "Rigidbody", "mass": 200, "min_contact_speed": RAM_CLOSING_SPEED},
             {"type": "VehicleController", "can_drive": False, "max_speed": 100, "engine_torque": 3100,
              "lean_visual": "Model"},
-            {"type": "VehicleAI", "carefulness": 0.6, "lane_offset": -1.3, "road_half_width": 2.4},
+            {"type": "VehicleAI", "carefulness": OPPONENT_CAREFULNESS, "lane_offset": -1.3, "road_half_width": 2.4},
             {"type": "Distance_Covered_Script"},
             {"type": "Enemy_Hit_Script", "enemy_damageRate": ENEMY_DAMAGE_RATE, "health": "HealthBar"},
             {"type": "VehicleRecovery"},

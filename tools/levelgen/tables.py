@@ -88,7 +88,11 @@ ROAD_LANES = 3
 
 # Ramming the rival in the time race: a contact counts as a ram only when the bikes
 # close faster than this (m/s, about 11 km/h), and each ram takes this share of its
-# health. The rival starts this far ahead of the player, in the other half of the road.
+# health. The rival starts this far ahead of the player (negative: behind), in the
+# other half of the road: a rammer has to let it come up first.
 RAM_CLOSING_SPEED = 3.0
 ENEMY_DAMAGE_RATE = 0.25
-OPPONENT_START_AHEAD = 25.0
+OPPONENT_START_AHEAD = -8.0
+# How carefully the rival rides bends (0 bold .. 1 careful): a careful player on
+# the first bike must be able to beat it to the finish.
+OPPONENT_CAREFULNESS = 0.7

@@ -66,10 +66,10 @@ TEST_F(MainSceneTest, LevelNIsChildNAndEachCourseCarriesItsCheckpointsFinishAndF
         Course course(*vm->path);
         const float length = course.line.length();
 
-        // Both riders start on the road near the start of the path, the rival a little ahead.
+        // Both riders start side by side on the road, at the start of the path.
         for (auto& spot : {vm->spawnPos, vm->spawnPos_opponent}) {
             auto p = course.at(spot->transform().position());
-            EXPECT_LT(p.s, 40.0f);
+            EXPECT_LT(p.s, 15.0f);
             EXPECT_LT(std::fabs(p.lateral), 2.0f);
         }
         EXPECT_GT(eng::distance(vm->spawnPos->transform().position(), vm->spawnPos_opponent->transform().position()),
