@@ -96,3 +96,8 @@ OPPONENT_START_AHEAD = -8.0
 # How carefully the rival rides bends (0 bold .. 1 careful): a careful player on
 # the first bike must be able to beat it to the finish.
 OPPONENT_CAREFULNESS = 0.7
+
+# The chase camera on top of the distance and height the game sets (per bend):
+# further back and higher so the road ahead shows over the rider, aiming down the
+# road; the view widens with speed and trembles a little at top speed.
+CHASE_CAMERA = {"pull_back": 2.4, "raise": 1.0, "look_ahead": 10.0, "speed_fov": 14.0, "shake": 0.04}
