@@ -18,8 +18,10 @@ public:
     float idle_pitch = 0.6f;  // standing, for a 130 km/h bike
     float top_pitch = 1.7f;   // at the top of each gear
     int gears = 4;
-    float idle_volume = 0.25f;
-    float full_volume = 0.7f;  // flat out
+    // Loudness: the engine clip is about 1 dB hotter than the race music, which plays at 0.08,
+    // so idling sits level with the music and flat out about 10 dB over it.
+    float idle_volume = 0.08f;
+    float full_volume = 0.25f;  // flat out
     // Heard at full loudness this close to the listener, fading to nothing at silent_beyond (m).
     float full_within = 12;
     float silent_beyond = 90;

@@ -37,7 +37,7 @@ TEST_F(EngineVoice, PitchAndLoudnessRiseWithSpeedAndEachBikeSoundsItsOwn) {
     seconds(25);
     ASSERT_GT(controller(&slow->game_object()).speed, 109);
     EXPECT_GT(slow->pitch, 2.4f * idle_pitch) << "flat out";
-    EXPECT_GT(slow->loudness, idle_loudness + 0.3f);
+    EXPECT_GT(slow->loudness, 2.5f * idle_loudness);
     EXPECT_NEAR(rec->voice_pitch(src->voice_id()), slow->pitch, 0.01f) << "the mixer plays what it says";
     EXPECT_GT(fast->pitch, slow->pitch + 0.2f) << "and revs higher at its own top speed";
 
