@@ -31,6 +31,7 @@ void TrafficCar::launch(TrafficSpawner& owner, float lane_offset, int dir, float
     hit = false;
     side = 0;
     hit_time = 0;
+    pass_sounded = false;
     if (auto* vc = get_component<VehicleController>()) {
         vc->can_drive = true;
         vc->set_inputs(0, 0, 0);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/audio_source.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/services.hpp"
@@ -39,6 +40,10 @@ ENG_REGISTER(TrafficSpawner) {
     REG_OPTIONAL(view_share);
     REG_OPTIONAL(wreck_clear_seconds);
     REG_OPTIONAL(passed);
+    REG_OPTIONAL(pass_sounds);
+    REG_OPTIONAL(pass_sound_volume);
+    REG_OPTIONAL(pass_sound_lead);
+    REG_OPTIONAL(pass_sound_within);
     REG_METHOD(set_car_count);
 }
 
@@ -118,6 +123,7 @@ void TrafficSpawner::update() {
     Vec3 at = p->transform().position();
     player_s_ = player_s_ < 0 ? route_.project(at).s : route_.project(at, player_s_).s;
     recycle(player_s_);
+    sound_passes(*p, player_s_);
 
     const int want = car_count();
     std::vector<GameObject*> active = cars();
@@ -151,6 +157,30 @@ void TrafficSpawner::recycle(float player_s) {
             !in_view(car->transform().position(), model_size(tc->kind)))
             gone = true;
         if (gone) car->set_active(false);
+    }
+}
+
+void TrafficSpawner::sound_passes(GameObject& player, float player_s) {
+    auto* pvc = player.get_component<VehicleController>();
+    const float player_v = pvc ? pvc->forward_speed() : 0.0f;
+    const Vec3 player_at = player.transform().position();
+    for (GameObject* car : cars()) {
+        auto* tc = car->get_component<TrafficCar>();
+        auto* vc = car->get_component<VehicleController>();
+        if (tc->pass_sounded || tc->hit || !vc) continue;
+        // Metres between them along the road and how fast that closes (both measured along the path).
+        const float gap = tc->progress - player_s;
+        const float closing = (gap > 0 ? 1.0f : -1.0f) * (player_v - vc->forward_speed() * float(tc->direction));
+        if (closing < 3 || std::fabs(gap) / closing > pass_sound_lead) continue;
+        const Vec3 at = car->transform().position();
+        const Vec3 side = route_.side_at(tc->progress);
+        if (std::fabs(dot(at - player_at, side)) > pass_sound_within) continue;
+        tc->pass_sounded = true;
+        auto* src = car->get_component<AudioSource>();
+        if (!src) src = car->add_component<AudioSource>();
+        // Faster meetings sound louder.
+        src->play_one_shot(ClipRef{"car_pass"}, std::clamp(pass_sound_volume * closing / 30, 0.0f, 1.0f));
+        ++pass_sounds;
     }
 }
 

@@ -50,8 +50,14 @@ public:
     float spacing = 14;             // m kept free round a new car
     float view_share = 0.85f;       // of the camera's far clip: farther than this counts as out of sight
     float wreck_clear_seconds = 6;  // a hit car is taken away this long after, once out of sight
-    // Reported: how often the player and a car have passed each other (either way).
+    // A car about to go by the player close at hand sounds its passing ("car_pass").
+    float pass_sound_volume = 0.3f;
+    float pass_sound_lead = 0.6f;  // seconds before the cars meet: the clip's loudest moment
+    float pass_sound_within = 9;   // metres across the road
+    // Reported: how often the player and a car have passed each other (either way),
+    // and how many passing sounds played.
     int passed = 0;
+    int pass_sounds = 0;
 
     void set_car_count(int n);
     int car_count() const;
@@ -73,6 +79,7 @@ private:
     bool ensure_route();
     GameObject* find_player() const;
     void recycle(float player_s);
+    void sound_passes(GameObject& player, float player_s);
     bool try_spawn(float player_s, bool first_fill);
     // Whether the main camera could show a car of `size` standing at `p`.
     bool in_view(Vec3 p, Vec3 size) const;

@@ -14,6 +14,8 @@ namespace eng {
 
 ENG_REGISTER(EngineSound) {
     REG_FIELD(source);
+    REG_OPTIONAL(wind);
+    REG_OPTIONAL(wind_volume);
     REG_FIELD(idle_pitch);
     REG_FIELD(top_pitch);
     REG_FIELD(gears);
@@ -35,6 +37,7 @@ void EngineSound::on_enable() {
 
 void EngineSound::on_disable() {
     if (AudioSource* s = source.get()) s->stop();
+    if (AudioSource* w = wind.get()) w->stop();
 }
 
 void EngineSound::update() {
@@ -75,6 +78,15 @@ void EngineSound::update() {
     }
     s->pitch = pitch;
     s->set_volume(loudness);
+    if (AudioSource* w = wind.get(); w && w->is_active_and_enabled() && wind_volume > 0) {
+        if (!w->is_playing()) {
+            w->loop = true;
+            if (w->clip.empty()) w->set_clip(ClipRef{"wind"});
+            w->play();
+        }
+        w->pitch = 0.7f + 0.8f * pace;
+        w->set_volume(std::clamp(wind_volume, 0.0f, 1.0f) * pace * pace);
+    }
 }
 
 }  // namespace eng

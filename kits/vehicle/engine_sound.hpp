@@ -2,7 +2,8 @@
 // A vehicle's engine voice: loops the synthesised "engine" clip on `source` and
 // bends its pitch and loudness with the vehicle's speed and throttle, through a
 // few gears so it climbs, drops and climbs again. A bike with a higher top speed
-// revs higher, so each of the garage's bikes has its own voice.
+// revs higher, so each of the garage's bikes has its own voice. With a `wind`
+// source the rush of air rises with speed too.
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/object.hpp"
@@ -15,8 +16,10 @@ class VehicleController;
 class EngineSound : public Component {
 public:
     Ref<AudioSource> source;
-    float idle_pitch = 0.6f;  // standing, for a 130 km/h bike
-    float top_pitch = 1.7f;   // at the top of each gear
+    Ref<AudioSource> wind;     // optional: air rushing past, rising with speed
+    float wind_volume = 0.2f;  // at top speed
+    float idle_pitch = 0.6f;   // standing, for a 130 km/h bike
+    float top_pitch = 1.7f;    // at the top of each gear
     int gears = 4;
     // Loudness: the engine clip is about 1 dB hotter than the race music, which plays at 0.08,
     // so idling sits level with the music and flat out about 10 dB over it.

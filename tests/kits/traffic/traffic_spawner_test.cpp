@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/audio_mixer.hpp"
 #include "engine/core/log.hpp"
 #include "engine/physics/collision.hpp"
 #include "engine/scene/camera.hpp"
@@ -210,6 +211,24 @@ TEST_F(TrafficSpawning, NewCarsAppearOutOfTheCamerasSightAndSomeBehindThePlayer)
     }
     EXPECT_GT(appeared, 7) << "cars are recycled and placed again as the bike rides on";
     EXPECT_GT(behind, 0) << "some come up from behind, running the player's way";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TrafficSpawning, OncomingCarsSoundTheirPassingJustBeforeTheyMeetTheBike) {
+    spawner->lanes = {-2.5f};
+    spawner->set_car_count(3);
+    controller(bike).throttle = 1;
+    controller(bike).max_speed = 100;
+    seconds(30);
+    EXPECT_GT(spawner->passed, 3);
+    EXPECT_GE(spawner->pass_sounds, spawner->passed - 1) << "every close meeting is heard";
+    eng::NullAudioBackend* rec = eng::AudioMixer::get().recorder();
+    ASSERT_NE(rec, nullptr);
+    const auto clips = rec->clips_started();
+    EXPECT_EQ(std::count(clips.begin(), clips.end(), "car_pass"), spawner->pass_sounds);
 }
 
 }  // namespace
