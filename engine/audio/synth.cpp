@@ -16,7 +16,7 @@ struct Entry {
     Maker make;
 };
 
-constexpr std::array<Entry, 21> entries = {{
+constexpr std::array<Entry, 22> entries = {{
     {"menu_music", synth::make_menu_music},
     {"race_music", synth::make_race_music},
     {"click", synth::make_click},
@@ -38,6 +38,7 @@ constexpr std::array<Entry, 21> entries = {{
     {"traffic_hit", synth::make_traffic_hit},
     {"wind", synth::make_wind},
     {"car_pass", synth::make_car_pass},
+    {"tyre", synth::make_tyre},
 }};
 
 constexpr auto names = [] {

@@ -215,6 +215,7 @@ std::shared_ptr<AudioClip> make_rain();
 std::shared_ptr<AudioClip> make_close_call();
 std::shared_ptr<AudioClip> make_wind();
 std::shared_ptr<AudioClip> make_car_pass();
+std::shared_ptr<AudioClip> make_tyre();
 std::shared_ptr<AudioClip> make_traffic_hit();
 
 }  // namespace eng::synth

@@ -263,4 +263,19 @@ std::shared_ptr<AudioClip> make_car_pass() {
     return finish("car_pass", b, 0.6f);
 }
 
+// Tyres at the edge of grip: a squeal wavering over hissing rubber, for a loop.
+std::shared_ptr<AudioClip> make_tyre() {
+    const float length = 1.0f, fade = 0.1f;
+    Buffer b(length + fade, 1);
+    Noise noise(97);
+    Svf band;
+    Osc squeal, waver;
+    for (std::int64_t i = 0; i < b.frames(); ++i) {
+        const float hz = 1100 + 60 * waver.sine(7);
+        b.add(i, band.bandpass(noise.next(), 1800, 0.5f) * 0.5f + squeal.sine(hz) * 0.25f);
+    }
+    fold_loop(b, length, fade);
+    return finish("tyre", b, 0.5f);
+}
+
 }  // namespace eng::synth

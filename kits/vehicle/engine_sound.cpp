@@ -16,6 +16,9 @@ ENG_REGISTER(EngineSound) {
     REG_FIELD(source);
     REG_OPTIONAL(wind);
     REG_OPTIONAL(wind_volume);
+    REG_OPTIONAL(tyres);
+    REG_OPTIONAL(tyre_volume);
+    REG_OPTIONAL(squeal);
     REG_FIELD(idle_pitch);
     REG_FIELD(top_pitch);
     REG_FIELD(gears);
@@ -38,6 +41,7 @@ void EngineSound::on_enable() {
 void EngineSound::on_disable() {
     if (AudioSource* s = source.get()) s->stop();
     if (AudioSource* w = wind.get()) w->stop();
+    if (AudioSource* t = tyres.get()) t->stop();
 }
 
 void EngineSound::update() {
@@ -64,7 +68,12 @@ void EngineSound::update() {
     pitch = voice * (idle_pitch + (top_pitch - idle_pitch) * rev + 0.06f * smoothed_throttle_);
     loudness =
         std::clamp(idle_volume + (full_volume - idle_volume) * (0.55f * smoothed_throttle_ + 0.45f * pace), 0.0f, 1.0f);
+    // Hard in a corner (steer near its lock at speed) or braking hard while fast.
+    const float corner = vc->grounded() ? std::fabs(vc->steer) * pace : 0.0f;
+    const float braking = vc->grounded() ? std::clamp(vc->brake, 0.0f, 1.0f) * pace : 0.0f;
+    squeal = clamp01((std::max(corner * 1.6f, braking * 1.2f) - 0.45f) / 0.4f);
     // Another rider's engine fades with distance from the listener.
+    float near = 1;
     ear_search_in_ -= dt;
     if ((!ear_ || !ear_->is_active_and_enabled()) && ear_search_in_ <= 0) {
         ear_ = nullptr;
@@ -74,10 +83,21 @@ void EngineSound::update() {
     }
     if (AudioListener* ear = ear_.get(); ear && silent_beyond > full_within) {
         const float d = distance(ear->transform().position(), transform().position());
-        loudness *= 1 - clamp01((d - full_within) / (silent_beyond - full_within));
+        near = 1 - clamp01((d - full_within) / (silent_beyond - full_within));
+        loudness *= near;
     }
     s->pitch = pitch;
     s->set_volume(loudness);
+    if (AudioSource* t = tyres.get(); t && t->is_active_and_enabled()) {
+        if (squeal > 0 && !t->is_playing()) {
+            t->loop = true;
+            if (t->clip.empty()) t->set_clip(ClipRef{"tyre"});
+            t->play();
+        }
+        if (squeal <= 0 && t->is_playing()) t->stop();
+        t->pitch = 0.9f + 0.2f * pace;
+        t->set_volume(std::clamp(tyre_volume, 0.0f, 1.0f) * squeal * near);
+    }
     if (AudioSource* w = wind.get(); w && w->is_active_and_enabled() && wind_volume > 0) {
         if (!w->is_playing()) {
             w->loop = true;

@@ -3,7 +3,8 @@
 // bends its pitch and loudness with the vehicle's speed and throttle, through a
 // few gears so it climbs, drops and climbs again. A bike with a higher top speed
 // revs higher, so each of the garage's bikes has its own voice. With a `wind`
-// source the rush of air rises with speed too.
+// source the rush of air rises with speed too; with `tyres` they squeal in hard
+// corners and hard braking at speed.
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/object.hpp"
@@ -18,8 +19,10 @@ public:
     Ref<AudioSource> source;
     Ref<AudioSource> wind;     // optional: air rushing past, rising with speed
     float wind_volume = 0.2f;  // at top speed
-    float idle_pitch = 0.6f;   // standing, for a 130 km/h bike
-    float top_pitch = 1.7f;    // at the top of each gear
+    Ref<AudioSource> tyres;    // optional: squeal when cornering hard or braking at speed
+    float tyre_volume = 0.2f;
+    float idle_pitch = 0.6f;  // standing, for a 130 km/h bike
+    float top_pitch = 1.7f;   // at the top of each gear
     int gears = 4;
     // Loudness: the engine clip is about 1 dB hotter than the race music, which plays at 0.08,
     // so idling sits level with the music and flat out about 10 dB over it.
@@ -31,6 +34,7 @@ public:
     // Reported.
     float pitch = 1;
     float loudness = 0;
+    float squeal = 0;
 
     void on_enable() override;
     void on_disable() override;

@@ -47,7 +47,7 @@ def player_bike():
             {"type": "Vexo_Player_Hit_Script", "damageRate": 0.2},
             # Back on the road after a few seconds off it, stuck or overturned.
             {"type": "VehicleRecovery"},
-            {"type": "EngineSound", "source": "Engine", "wind": "Wind"},
+            {"type": "EngineSound", "source": "Engine", "wind": "Wind", "tyres": "Tyres"},
         ],
         "children": [
             _body("Player"),
@@ -81,6 +81,7 @@ def player_bike():
             },
             # The rush of air at speed (after the wreck effect: child 4 stays where the game looks).
             {"name": "Wind", "position": [0, 1.4, 0], "components": [{"type": "AudioSource", "loop": True}]},
+            {"name": "Tyres", "position": [0, 0.1, 0], "components": [{"type": "AudioSource", "loop": True}]},
         ],
     }
 
@@ -100,13 +101,14 @@ def opponent_bike():
             {"type": "Enemy_Hit_Script", "enemy_damageRate": ENEMY_DAMAGE_RATE, "health": "HealthBar"},
             {"type": "VehicleRecovery"},
             # Only the player's own ride carries the rush of air.
-            {"type": "EngineSound", "source": "Engine", "wind": "Wind", "wind_volume": 0},
+            {"type": "EngineSound", "source": "Engine", "wind": "Wind", "wind_volume": 0, "tyres": "Tyres"},
         ],
         "children": [
             _body("Enemy"),
             _bike_model(3, 3, rider_audio=False),
             {"name": "Engine", "position": [0, 0.6, 0.3], "components": [{"type": "AudioSource", "loop": True}]},
             {"name": "Wind", "position": [0, 1.4, 0], "components": [{"type": "AudioSource", "loop": True}]},
+            {"name": "Tyres", "position": [0, 0.1, 0], "components": [{"type": "AudioSource", "loop": True}]},
             {"name": "HealthBar", "position": [-0.6, 2.35, 0], "rotation": [0, 90, 0],
              "components": [{"type": "MeshRenderer", "mesh": "health_bar", "size": [1, 1, 1.2],
                              "cast_shadows": False}]},

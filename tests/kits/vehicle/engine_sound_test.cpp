@@ -16,6 +16,7 @@ struct EngineVoice : ride::VehicleTest {
         auto* src = eng::GameObject::create("Engine", bike)->add_component<eng::AudioSource>();
         auto* voice = bike->add_component<eng::EngineSound>();
         voice->source = src;
+        voice->tyres = eng::GameObject::create("Tyres", bike)->add_component<eng::AudioSource>();
         return voice;
     }
 };
@@ -40,6 +41,14 @@ TEST_F(EngineVoice, PitchAndLoudnessRiseWithSpeedAndEachBikeSoundsItsOwn) {
     EXPECT_GT(slow->loudness, 2.5f * idle_loudness);
     EXPECT_NEAR(rec->voice_pitch(src->voice_id()), slow->pitch, 0.01f) << "the mixer plays what it says";
     EXPECT_GT(fast->pitch, slow->pitch + 0.2f) << "and revs higher at its own top speed";
+    EXPECT_FALSE(slow->tyres->is_playing()) << "riding straight: no squeal";
+    controller(&slow->game_object()).steer = 1;
+    seconds(0.3);
+    EXPECT_GT(slow->squeal, 0.5f);
+    EXPECT_EQ(rec->sounding(slow->tyres->voice_id()), "tyre") << "full lock at top speed squeals";
+    controller(&slow->game_object()).steer = 0;
+    seconds(0.1);
+    EXPECT_FALSE(slow->tyres->is_playing());
 
     controller(&slow->game_object()).throttle = 0;
     controller(&slow->game_object()).brake = 1;
