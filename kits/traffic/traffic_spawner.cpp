@@ -34,6 +34,8 @@ ENG_REGISTER(TrafficSpawner) {
     REG_FIELD(start_behind);
     REG_FIELD(despawn_behind);
     REG_FIELD(despawn_ahead);
+    REG_OPTIONAL(despawn_behind_oncoming);
+    REG_OPTIONAL(oncoming_share);
     REG_FIELD(min_speed);
     REG_FIELD(max_speed);
     REG_FIELD(spacing);
@@ -149,7 +151,9 @@ void TrafficSpawner::recycle(float player_s) {
         const int side = s >= player_s ? 1 : -1;
         if (tc->side != 0 && side != tc->side) ++passed;
         tc->side = side;
-        bool gone = s < player_s - despawn_behind || s > player_s + despawn_ahead;
+        // An oncoming car behind the player only drives away: it goes as soon as it is out of sight behind.
+        const float behind = tc->direction < 0 ? std::min(despawn_behind, despawn_behind_oncoming) : despawn_behind;
+        bool gone = s < player_s - behind || s > player_s + despawn_ahead;
         if (!loop && (s <= 1 || s >= route_.length() - 1)) gone = true;              // ran off the end of the road
         if (car->transform().position().y < route_.point_at(s).y - 15) gone = true;  // fell off it
         // A wreck is cleared away once it has stood a while where nobody sees it go.
@@ -211,7 +215,14 @@ bool TrafficSpawner::in_view(Vec3 p, Vec3 size) const {
 bool TrafficSpawner::try_spawn(float player_s, bool first_fill) {
     if (lanes.empty()) return false;
     const int kinds = car_templates.empty() ? int(models().size()) : int(car_templates.size());
-    const float lane = lanes[std::size_t(Random::range(0, int(lanes.size())))];
+    // Oncoming cars meet the player soonest, so they get the larger share; a
+    // lane of the wanted direction is picked when there is one.
+    std::vector<float> pool;
+    const bool oncoming = Random::value() < oncoming_share;
+    for (float l : lanes)
+        if ((l < 0) == oncoming) pool.push_back(l);
+    if (pool.empty()) pool = lanes;
+    const float lane = pool[std::size_t(Random::range(0, int(pool.size())))];
     const int dir = lane >= 0 ? 1 : -1;
     float lo = player_s + spawn_ahead_min, hi = player_s + spawn_ahead_max;
     if (first_fill) {

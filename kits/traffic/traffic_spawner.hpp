@@ -45,7 +45,9 @@ public:
     float start_behind = 40;    // the first cars may also stand this far behind
     float despawn_behind = 120;
     float despawn_ahead = 600;
-    float min_speed = 45;  // km/h
+    float despawn_behind_oncoming = 40;
+    float oncoming_share = 0.65f;  // of the new cars, when the lanes run both ways
+    float min_speed = 45;          // km/h
     float max_speed = 75;
     float spacing = 14;             // m kept free round a new car
     float view_share = 0.85f;       // of the camera's far clip: farther than this counts as out of sight
