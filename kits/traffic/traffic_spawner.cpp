@@ -122,6 +122,7 @@ void TrafficSpawner::update() {
         totalCars = std::max(totalCars, 0);
         amount = std::max(amount, 0);
     }
+    view_ = Camera::main();
     Vec3 at = p->transform().position();
     player_s_ = player_s_ < 0 ? route_.project(at).s : route_.project(at, player_s_).s;
     recycle(player_s_);
@@ -198,7 +199,7 @@ Vec3 TrafficSpawner::model_size(int kind) const {
 }
 
 bool TrafficSpawner::in_view(Vec3 p, Vec3 size) const {
-    const Camera* cam = Camera::main();
+    const Camera* cam = view_.get();
     if (!cam) return false;
     const Transform& tf = cam->transform();
     const Vec3 to = p + Vec3{0, size.y * 0.5f, 0} - tf.position();

@@ -26,6 +26,7 @@
 
 namespace eng {
 
+class Camera;
 class GameObject;
 
 class TrafficSpawner : public Component {
@@ -83,7 +84,7 @@ private:
     void recycle(float player_s);
     void sound_passes(GameObject& player, float player_s);
     bool try_spawn(float player_s, bool first_fill);
-    // Whether the main camera could show a car of `size` standing at `p`.
+    // Whether the main camera (as found at the start of this update) could show a car of `size` standing at `p`.
     bool in_view(Vec3 p, Vec3 size) const;
     GameObject* take_car(int kind);
     GameObject* build_car(int kind);
@@ -92,6 +93,7 @@ private:
     WaypointPath route_;
     std::vector<Ref<GameObject>> pool_;
     float player_s_ = -1;
+    Ref<Camera> view_;  // looked up once per update: the search walks every component
     bool filled_ = false;
     bool warned_path_ = false, warned_player_ = false;
 };
