@@ -26,6 +26,12 @@ void NullAudioBackend::set_volume(VoiceId voice, float volume) {
         if (l.voice == voice) l.volume = volume;
 }
 
+void NullAudioBackend::set_pitch(VoiceId voice, float pitch) {
+    events.push_back({Event::Kind::pitch, voice, "", sounding(voice), 0, false, pitch});
+    for (auto& l : live_)
+        if (l.voice == voice) l.pitch = pitch;
+}
+
 void NullAudioBackend::set_master_volume(float volume) {
     events.push_back({Event::Kind::master, 0, "", "", volume, false});
     master_volume = volume;
@@ -68,6 +74,12 @@ float NullAudioBackend::voice_volume(VoiceId voice) const {
     for (auto& l : live_)
         if (l.voice == voice) return l.volume;
     return 0;
+}
+
+float NullAudioBackend::voice_pitch(VoiceId voice) const {
+    for (auto& l : live_)
+        if (l.voice == voice) return l.pitch;
+    return 1;
 }
 
 std::vector<std::string> NullAudioBackend::sounding_clips() const {

@@ -29,6 +29,9 @@ public:
     virtual void stop(VoiceId voice) = 0;
     virtual void set_volume(VoiceId voice, float volume) = 0;
     virtual void set_master_volume(float volume) = 0;
+    // Playback rate of a sounding voice: 2 an octave up, 0.5 an octave down (a
+    // backend that cannot bend pitch ignores it).
+    virtual void set_pitch(VoiceId, float) {}
     // The mixer's clock says a non-looping voice has played to its end; a backend
     // that tracks voices can let go of it here.
     virtual void ended(VoiceId) {}
@@ -38,13 +41,14 @@ public:
 class NullAudioBackend : public AudioBackend {
 public:
     struct Event {
-        enum class Kind { start, stop, volume, master, ended };
+        enum class Kind { start, stop, volume, master, ended, pitch };
         Kind kind;
         VoiceId voice = 0;
         std::string source;  // start only
         std::string clip;    // start, and stop/ended of a voice that was sounding
         float volume = 0;
         bool loop = false;
+        float pitch = 1;  // pitch only
     };
 
     void start(const VoiceStart& v) override;
@@ -52,6 +56,7 @@ public:
     void set_volume(VoiceId voice, float volume) override;
     void set_master_volume(float volume) override;
     void ended(VoiceId voice) override;
+    void set_pitch(VoiceId voice, float pitch) override;
 
     std::vector<Event> events;
     float master_volume = 1;
@@ -65,6 +70,7 @@ public:
     // The clip a voice is sounding now ("" when silent), and its current volume.
     std::string sounding(VoiceId voice) const;
     float voice_volume(VoiceId voice) const;
+    float voice_pitch(VoiceId voice) const;
     // Every voice sounding now, by clip name.
     std::vector<std::string> sounding_clips() const;
     void clear() { events.clear(); }
@@ -74,6 +80,7 @@ private:
         VoiceId voice;
         std::string clip;
         float volume;
+        float pitch = 1;
     };
     std::vector<Live> live_;
     void drop(VoiceId voice);

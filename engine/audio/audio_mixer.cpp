@@ -56,6 +56,12 @@ float AudioMixer::wanted_volume(const Voice& v) const {
     return src ? volume01(src->volume) * v.scale : v.sent_volume;
 }
 
+float AudioMixer::wanted_pitch(const Voice& v) const {
+    const AudioSource* src = v.owner.get();
+    if (!src || v.one_shot) return v.one_shot ? 1.0f : v.sent_pitch;
+    return std::isfinite(src->pitch) ? std::clamp(src->pitch, 0.25f, 4.0f) : 1.0f;
+}
+
 void AudioMixer::start(VoiceId voice, AudioSource& owner, ClipPtr clip, float volume_scale, bool loop, bool one_shot) {
     if (!clip) return;
     std::erase_if(voices_, [voice](const Voice& v) { return v.id == voice; });
@@ -67,6 +73,11 @@ void AudioMixer::start(VoiceId voice, AudioSource& owner, ClipPtr clip, float vo
     v.sent_volume = wanted_volume(v);
     std::string path = owner.game_object().path();
     backend_->start({voice, v.clip.get(), v.sent_volume, loop, path});
+    v.sent_pitch = 1;
+    if (float p = wanted_pitch(v); p != 1) {
+        v.sent_pitch = p;
+        backend_->set_pitch(voice, p);
+    }
     voices_.push_back(std::move(v));
 }
 
@@ -112,7 +123,8 @@ void AudioMixer::frame_end() {
             gone.push_back(v.id);
             continue;
         }
-        if (clock.frame > v.started_frame) v.position_ns += clock.unscaled_delta_ns;
+        if (clock.frame > v.started_frame)
+            v.position_ns += std::int64_t(double(clock.unscaled_delta_ns) * double(v.sent_pitch));
         std::int64_t length = v.clip->length_ns();
         if (v.loop) {
             if (length > 0) v.position_ns %= length;
@@ -124,6 +136,11 @@ void AudioMixer::frame_end() {
         if (want != v.sent_volume) {
             v.sent_volume = want;
             backend_->set_volume(v.id, want);
+        }
+        // Small bends are not worth a message every frame.
+        if (float p = wanted_pitch(v); std::fabs(p - v.sent_pitch) > 0.002f) {
+            v.sent_pitch = p;
+            backend_->set_pitch(v.id, p);
         }
     }
     for (VoiceId id : gone) stop(id);

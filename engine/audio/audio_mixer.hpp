@@ -59,10 +59,12 @@ private:
         std::int64_t started_frame = 0;
         float scale = 1;  // a one-shot's own volume
         float sent_volume = 1;
+        float sent_pitch = 1;
         bool loop = false;
         bool one_shot = false;
     };
     float wanted_volume(const Voice& v) const;
+    float wanted_pitch(const Voice& v) const;
 
     std::unique_ptr<AudioBackend> backend_;
     std::vector<Voice> voices_;

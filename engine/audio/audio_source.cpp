@@ -12,6 +12,7 @@ namespace eng {
 ENG_REGISTER(AudioSource) {
     REG_FIELD(clip);
     REG_FIELD(volume);
+    REG_OPTIONAL(pitch);
     REG_FIELD(loop);
     REG_FIELD(play_on_awake);
     REG_METHOD(play);

@@ -12,6 +12,7 @@ class AudioSource : public Component {
 public:
     ClipRef clip;
     float volume = 1;  // 0..1, times the listener volume
+    float pitch = 1;   // playback rate of the main clip, 0.25..4 (one-shots play as made)
     bool loop = false;
     // Starts `clip` whenever the source becomes active and enabled.
     bool play_on_awake = false;

@@ -16,7 +16,7 @@ struct Entry {
     Maker make;
 };
 
-constexpr std::array<Entry, 19> entries = {{
+constexpr std::array<Entry, 22> entries = {{
     {"menu_music", synth::make_menu_music},
     {"race_music", synth::make_race_music},
     {"click", synth::make_click},
@@ -36,6 +36,9 @@ constexpr std::array<Entry, 19> entries = {{
     {"win", synth::make_win},
     {"stunt", synth::make_stunt},
     {"traffic_hit", synth::make_traffic_hit},
+    {"wind", synth::make_wind},
+    {"car_pass", synth::make_car_pass},
+    {"tyre", synth::make_tyre},
 }};
 
 constexpr auto names = [] {

@@ -5,7 +5,8 @@
 // Music loops: "menu_music", "race_music". Ambience loop: "rain".
 // Effects: "click", "countdown", "race_start", "engine_start", "engine",
 // "level_complete", "level_fail", "cash_tick", "slide", "character", "ding",
-// "death", "close_call", "win", "stunt", "traffic_hit".
+// "death", "close_call", "win", "stunt", "traffic_hit", "car_pass". Loops for
+// the ride: "engine", "wind", "tyre".
 #include <memory>
 #include <span>
 #include <string_view>

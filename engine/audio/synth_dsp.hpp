@@ -213,6 +213,9 @@ std::shared_ptr<AudioClip> make_engine_start();
 std::shared_ptr<AudioClip> make_death();
 std::shared_ptr<AudioClip> make_rain();
 std::shared_ptr<AudioClip> make_close_call();
+std::shared_ptr<AudioClip> make_wind();
+std::shared_ptr<AudioClip> make_car_pass();
+std::shared_ptr<AudioClip> make_tyre();
 std::shared_ptr<AudioClip> make_traffic_hit();
 
 }  // namespace eng::synth

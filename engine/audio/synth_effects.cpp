@@ -231,4 +231,51 @@ std::shared_ptr<AudioClip> make_traffic_hit() {
     return finish("traffic_hit", b);
 }
 
+// Air rushing past the helmet: low, gusting noise, for a loop bent with speed.
+std::shared_ptr<AudioClip> make_wind() {
+    const float length = 4.0f, fade = 0.3f;
+    Buffer b(length + fade, 1);
+    Noise noise(83);
+    OnePole low, high;
+    Osc gust;
+    for (std::int64_t i = 0; i < b.frames(); ++i) {
+        const float swell = 0.75f + 0.25f * gust.sine(0.5f);
+        b.add(i, high.highpass(low.lowpass(noise.next(), 900), 120) * swell);
+    }
+    fold_loop(b, length, fade);
+    return finish("wind", b, 0.6f);
+}
+
+// A car going by the other way: its hum and tyre roar swell and fall in pitch as it passes.
+std::shared_ptr<AudioClip> make_car_pass() {
+    Buffer b(1.4f, 1);
+    Noise noise(91);
+    Svf band;
+    float phase = 0;
+    for (std::int64_t i = 0; i < b.frames(); ++i) {
+        const float t = float(i) * inv_sr;
+        const float near = std::exp(-((t - 0.6f) * (t - 0.6f)) / (2 * 0.18f * 0.18f));
+        // Doppler: higher coming, lower going.
+        phase += (t < 0.6f ? 110.0f : 80.0f + 30.0f * std::exp(-(t - 0.6f) / 0.05f)) * inv_sr;
+        const float hum = std::sin(two_pi * phase) + 0.4f * std::sin(two_pi * 2 * phase);
+        b.add(i, (band.bandpass(noise.next(), 700 + 900 * near, 0.4f) * 0.8f + hum * 0.3f) * near);
+    }
+    return finish("car_pass", b, 0.6f);
+}
+
+// Tyres at the edge of grip: a squeal wavering over hissing rubber, for a loop.
+std::shared_ptr<AudioClip> make_tyre() {
+    const float length = 1.0f, fade = 0.1f;
+    Buffer b(length + fade, 1);
+    Noise noise(97);
+    Svf band;
+    Osc squeal, waver;
+    for (std::int64_t i = 0; i < b.frames(); ++i) {
+        const float hz = 1100 + 60 * waver.sine(7);
+        b.add(i, band.bandpass(noise.next(), 1800, 0.5f) * 0.5f + squeal.sine(hz) * 0.25f);
+    }
+    fold_loop(b, length, fade);
+    return finish("tyre", b, 0.5f);
+}
+
 }  // namespace eng::synth

@@ -11,6 +11,67 @@
 
 namespace eng {
 
+namespace {
+
+// Replaces the channel's samples with its clip read at the bent rate.
+void bend_effect(int, void* stream, int len, void* udata) {
+    auto& b = *static_cast<MixerBackend::Bend*>(udata);
+    auto* out = static_cast<std::int16_t*>(stream);
+    const int ch = std::max(b.channels, 1);
+    const std::size_t n = std::size_t(len) / (sizeof(std::int16_t) * std::size_t(ch));
+    const double step = std::clamp(double(b.pitch.load(std::memory_order_relaxed)), 0.25, 4.0);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (b.frames < 2 || (!b.loop && b.pos >= double(b.frames - 1))) {
+            std::fill(out + i * std::size_t(ch), out + n * std::size_t(ch), std::int16_t(0));
+            return;
+        }
+        if (b.loop && b.pos >= double(b.frames)) b.pos = std::fmod(b.pos, double(b.frames));
+        const std::size_t a = std::size_t(b.pos);
+        const std::size_t c = a + 1 < b.frames ? a + 1 : 0;
+        const float t = float(b.pos - double(a));
+        for (int k = 0; k < ch; ++k) {
+            float s0 = b.pcm[a * std::size_t(ch) + std::size_t(k)], s1 = b.pcm[c * std::size_t(ch) + std::size_t(k)];
+            out[i * std::size_t(ch) + std::size_t(k)] = std::int16_t(s0 + (s1 - s0) * t);
+        }
+        b.pos += step;
+    }
+}
+
+void bend_done(int, void* udata) { static_cast<MixerBackend::Bend*>(udata)->registered = false; }
+
+}  // namespace
+
+void MixerBackend::grow_channels(std::size_t n) {
+    voice_on_channel_.resize(n, 0);
+    volume_on_channel_.resize(n, 1);
+    chunk_on_channel_.resize(n, nullptr);
+    loop_on_channel_.resize(n, false);
+    while (bends_.size() < n) bends_.push_back(std::make_unique<Bend>());
+}
+
+void MixerBackend::unbend(int ch) {
+    if (ch < 0 || std::size_t(ch) >= bends_.size()) return;
+    if (bends_[std::size_t(ch)]->registered) Mix_UnregisterEffect(ch, bend_effect);
+    bends_[std::size_t(ch)]->registered = false;
+}
+
+void MixerBackend::set_pitch(VoiceId voice, float pitch) {
+    if (!open_ || format_ != AUDIO_S16SYS) return;
+    int ch = channel_of(voice);
+    if (ch < 0) return;
+    Bend& b = *bends_[std::size_t(ch)];
+    b.pitch = std::isfinite(pitch) ? std::clamp(pitch, 0.25f, 4.0f) : 1.0f;
+    if (b.registered) return;
+    const Chunk* c = chunk_on_channel_[std::size_t(ch)];
+    if (!c || c->pcm.empty()) return;
+    b.pcm = reinterpret_cast<const std::int16_t*>(c->pcm.data());
+    b.channels = channels_;
+    b.frames = c->pcm.size() / (sizeof(std::int16_t) * std::size_t(std::max(channels_, 1)));
+    b.loop = loop_on_channel_[std::size_t(ch)];
+    b.pos = 0;
+    if (Mix_RegisterEffect(ch, bend_effect, bend_done, &b) != 0) b.registered = true;
+}
+
 MixerBackend::MixerBackend() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::warning(std::string("no sound: ") + SDL_GetError());
@@ -26,8 +87,7 @@ MixerBackend::MixerBackend() {
     rate_ = freq;
     format_ = fmt;
     channels_ = ch;
-    voice_on_channel_.assign(std::size_t(Mix_AllocateChannels(32)), 0);
-    volume_on_channel_.assign(voice_on_channel_.size(), 1);
+    grow_channels(std::size_t(Mix_AllocateChannels(32)));
     open_ = true;
 }
 
@@ -81,26 +141,33 @@ void MixerBackend::start(const VoiceStart& v) {
     Chunk* c = chunk_for(*v.clip);
     if (!c) return;
     int ch = channel_of(v.voice);
-    if (ch >= 0) Mix_HaltChannel(ch);
+    if (ch >= 0) {
+        unbend(ch);
+        Mix_HaltChannel(ch);
+    }
     ch = Mix_PlayChannel(ch, c->chunk, v.loop ? -1 : 0);
     if (ch < 0) {
         // Every channel is busy: make room rather than drop the sound.
         int more = int(voice_on_channel_.size()) * 2;
         if (more <= 512) {
-            voice_on_channel_.resize(std::size_t(Mix_AllocateChannels(more)), 0);
-            volume_on_channel_.resize(voice_on_channel_.size(), 1);
+            grow_channels(std::size_t(Mix_AllocateChannels(more)));
             ch = Mix_PlayChannel(-1, c->chunk, v.loop ? -1 : 0);
         }
         if (ch < 0) return;
     }
+    unbend(ch);  // a channel taken over from a finished voice
     voice_on_channel_[std::size_t(ch)] = v.voice;
+    chunk_on_channel_[std::size_t(ch)] = c;
+    loop_on_channel_[std::size_t(ch)] = v.loop;
     apply_volume(ch, v.volume);
 }
 
 void MixerBackend::stop(VoiceId voice) {
     if (!open_) return;
     int ch = channel_of(voice);
-    if (ch >= 0) Mix_HaltChannel(ch);
+    if (ch < 0) return;
+    unbend(ch);
+    Mix_HaltChannel(ch);
 }
 
 void MixerBackend::set_volume(VoiceId voice, float volume) {

@@ -1,7 +1,10 @@
 #pragma once
 // The windowed game's sound: SDL_mixer, one channel per sounding voice, the
 // listener volume as the master volume. Clips (the synthesiser's PCM) are
-// converted to the device's format once and kept while they are in use.
+// converted to the device's format once and kept while they are in use. A voice
+// whose pitch is bent plays through a channel effect that reads its clip at the
+// bent rate (16-bit devices; on others pitch is left alone).
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,6 +28,18 @@ public:
     void set_volume(VoiceId voice, float volume) override;
     void set_master_volume(float volume) override;
     void ended(VoiceId voice) override;
+    void set_pitch(VoiceId voice, float pitch) override;
+
+    // The audio thread's side of a bent channel.
+    struct Bend {
+        std::atomic<float> pitch{1};
+        std::atomic<bool> registered{false};
+        const std::int16_t* pcm = nullptr;
+        std::size_t frames = 0;
+        int channels = 2;
+        double pos = 0;
+        bool loop = false;
+    };
 
 private:
     struct Chunk {
@@ -43,6 +58,11 @@ private:
     std::map<const AudioClip*, std::unique_ptr<Chunk>> chunks_;
     std::vector<VoiceId> voice_on_channel_;
     std::vector<float> volume_on_channel_;
+    std::vector<const Chunk*> chunk_on_channel_;
+    std::vector<bool> loop_on_channel_;
+    std::vector<std::unique_ptr<Bend>> bends_;
+    void unbend(int channel);
+    void grow_channels(std::size_t n);
 };
 
 }  // namespace eng

@@ -122,6 +122,26 @@ bool PhysicsWorld::is_inside(const Collider& trigger, const Collider& other) con
 
 // ---- the step ----
 
+namespace {
+
+// How fast the two sides ran into each other along the contact normal (seen
+// from side a: normals point from b towards a); without points, the whole speed.
+float closing_speed(Vec3 relative_velocity, const std::vector<ContactPoint>& contacts) {
+    if (contacts.empty()) return length(relative_velocity);
+    Vec3 n{};
+    for (const ContactPoint& p : contacts) n += p.normal;
+    n = normalized(n);
+    if (n == Vec3{}) return length(relative_velocity);
+    return std::max(0.0f, -dot(relative_velocity, n));
+}
+
+bool reported(const Collider& side, float closing) {
+    const Rigidbody* rb = side.attached_rigidbody();
+    return !rb || !(rb->min_contact_speed > 0) || closing >= rb->min_contact_speed;
+}
+
+}  // namespace
+
 void PhysicsWorld::fixed_step(float dt) {
     if (!(dt > 0) || !std::isfinite(dt)) return;
     impl_->prepare(dt);
@@ -132,11 +152,12 @@ void PhysicsWorld::fixed_step(float dt) {
     impl_->collect_events(contacts, triggers);
     for (auto& e : contacts) {
         if (!e.a || !e.b || !e.a->world_ || !e.b->world_) continue;
-        deliver_collision(*e.a, *e.b, e.relative_velocity, e.contacts);
+        const float closing = closing_speed(e.relative_velocity, e.contacts);
+        if (reported(*e.a, closing)) deliver_collision(*e.a, *e.b, e.relative_velocity, e.contacts);
         if (!e.a || !e.b || !e.a->world_ || !e.b->world_) continue;
         std::vector<ContactPoint> flipped = e.contacts;
         for (auto& p : flipped) p.normal = -p.normal;
-        deliver_collision(*e.b, *e.a, -e.relative_velocity, std::move(flipped));
+        if (reported(*e.b, closing)) deliver_collision(*e.b, *e.a, -e.relative_velocity, std::move(flipped));
     }
     for (auto& e : triggers) {
         if (!e.trigger || !e.other) continue;

@@ -20,6 +20,7 @@ ENG_REGISTER(Rigidbody) {
     REG_FIELD(freeze_rotation_y);
     REG_FIELD(freeze_rotation_z);
     REG_FIELD(center_of_mass);
+    REG_OPTIONAL(min_contact_speed);
 }
 
 Rigidbody::~Rigidbody() {

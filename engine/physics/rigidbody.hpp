@@ -31,6 +31,9 @@ public:
     bool freeze_rotation_y = false;
     bool freeze_rotation_z = false;
     Vec3 center_of_mass{};  // local offset
+    // Contact starts closing slower than this (m/s, along the contact normal) are
+    // not reported to this body's objects: brushes and scrapes are not hits.
+    float min_contact_speed = 0;
 
     // Forces act during the next step; impulses and velocity changes at its start.
     void add_force(Vec3 force, ForceMode mode = ForceMode::force);

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
 #include "engine/data/registry.hpp"
+#include "engine/physics/mesh_collider.hpp"
 #include "engine/scene/mesh_library.hpp"
 #include "engine/scene/road_mesh.hpp"
 
@@ -20,6 +22,7 @@ ENG_REGISTER(Terrain) {
     REG_FIELD(follow_world);
     REG_FIELD(material);
     REG_FIELD(visible);
+    REG_OPTIONAL(collider);
 }
 
 namespace {
@@ -60,23 +63,74 @@ struct Nearest {
     float distance = 1e9f, height = 0, bridge = 0;
 };
 
-Nearest nearest_on(const std::vector<RoadPoint>& path, Vec3 p) {
-    Nearest n;
-    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
-        Vec3 a = path[i].position, b = path[i + 1].position;
+// The road's segments bucketed on a plan grid, so each ground vertex looks only
+// at the segments round about it; the answer is the one a search of every
+// segment gives (nearest, and the first of equals).
+class SegmentGrid {
+public:
+    explicit SegmentGrid(const std::vector<RoadPoint>& path) : path_(path) {
+        if (path.size() < 2) return;
+        lo_ = hi_ = Vec2{path[0].position.x, path[0].position.z};
+        for (const RoadPoint& p : path) {
+            lo_ = {std::min(lo_.x, p.position.x), std::min(lo_.y, p.position.z)};
+            hi_ = {std::max(hi_.x, p.position.x), std::max(hi_.y, p.position.z)};
+        }
+        nx_ = std::clamp(int((hi_.x - lo_.x) / cell) + 1, 1, 2000);
+        nz_ = std::clamp(int((hi_.y - lo_.y) / cell) + 1, 1, 2000);
+        buckets_.resize(std::size_t(nx_ * nz_));
+        for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+            Vec3 a = path[i].position, b = path[i + 1].position;
+            int x0 = column(std::min(a.x, b.x)), x1 = column(std::max(a.x, b.x));
+            int z0 = row(std::min(a.z, b.z)), z1 = row(std::max(a.z, b.z));
+            for (int z = z0; z <= z1; ++z)
+                for (int x = x0; x <= x1; ++x) buckets_[std::size_t(z * nx_ + x)].push_back(int(i));
+        }
+    }
+
+    Nearest nearest(Vec3 p) const {
+        Nearest n;
+        std::size_t best = 0;
+        if (buckets_.empty()) return n;
+        const int cx = column(p.x), cz = row(p.z);
+        const int max_ring = std::max(nx_, nz_) + 1;
+        for (int ring = 0; ring <= max_ring; ++ring) {
+            // Every segment in this ring or beyond is at least (ring - 1) cells away.
+            if (float(ring - 1) * cell > n.distance) break;
+            for (int z = cz - ring; z <= cz + ring; ++z)
+                for (int x = cx - ring; x <= cx + ring; ++x) {
+                    if (std::max(std::abs(x - cx), std::abs(z - cz)) != ring) continue;
+                    if (x < 0 || z < 0 || x >= nx_ || z >= nz_) continue;
+                    for (int i : buckets_[std::size_t(z * nx_ + x)]) consider(p, std::size_t(i), n, best);
+                }
+        }
+        return n;
+    }
+
+private:
+    static constexpr float cell = 40;
+    int column(float x) const { return std::clamp(int((x - lo_.x) / cell), 0, nx_ - 1); }
+    int row(float z) const { return std::clamp(int((z - lo_.y) / cell), 0, nz_ - 1); }
+
+    void consider(Vec3 p, std::size_t i, Nearest& n, std::size_t& best) const {
+        Vec3 a = path_[i].position, b = path_[i + 1].position;
         Vec3 ab{b.x - a.x, 0, b.z - a.z};
         float len2 = dot(ab, ab);
         float t = len2 > 1e-9f ? clamp01(dot(Vec3{p.x - a.x, 0, p.z - a.z}, ab) / len2) : 0;
         Vec3 q = lerp(a, b, t);
         float d = std::hypot(p.x - q.x, p.z - q.z);
-        if (d < n.distance) {
+        if (d < n.distance || (d == n.distance && i < best)) {
             n.distance = d;
             n.height = q.y;
-            n.bridge = path[i].bridge + (path[i + 1].bridge - path[i].bridge) * t;
+            n.bridge = path_[i].bridge + (path_[i + 1].bridge - path_[i].bridge) * t;
+            best = i;
         }
     }
-    return n;
-}
+
+    const std::vector<RoadPoint>& path_;
+    Vec2 lo_{}, hi_{};
+    int nx_ = 0, nz_ = 0;
+    std::vector<std::vector<int>> buckets_;
+};
 
 Material world_ground(World w) {
     static const char* names[3] = {"Grass", "Sand", "Snow"};
@@ -103,38 +157,83 @@ std::uint64_t Terrain::shape_hash() const {
     return h;
 }
 
-Model build_terrain_model(const Terrain& t, World world) {
-    Model m;
+Vec3 TerrainGrid::local(const Terrain& t, int i, int k) const {
+    return {-t.size.x * 0.5f + float(i) * t.size.x / float(nx), 0, -t.size.y * 0.5f + float(k) * t.size.y / float(nz)};
+}
+
+TerrainGrid build_terrain_grid(const Terrain& t) {
+    TerrainGrid g;
     float cell = std::max(t.cell, 1.0f);
-    int nx = std::clamp(int(t.size.x / cell), 1, 400), nz = std::clamp(int(t.size.y / cell), 1, 400);
+    g.nx = std::clamp(int(t.size.x / cell), 1, 400), g.nz = std::clamp(int(t.size.y / cell), 1, 400);
     std::vector<RoadPoint> path;
-    float road_half = 0, bridge_depth = 0;
+    float bridge_depth = 0;
     if (const RoadMesh* r = t.road.get()) {
         path = r->world_path();
-        road_half = r->width * 0.5f + (r->kerbs ? r->kerb_width : 0) + r->shoulder_width;
+        g.road_half = r->width * 0.5f + (r->kerbs ? r->kerb_width : 0) + r->shoulder_width;
         bridge_depth = r->bridge_depth;
     }
+    SegmentGrid segments(path);
     const Transform& tf = t.transform();
     float y0 = tf.position().y;
-    std::vector<float> height(std::size_t((nx + 1) * (nz + 1)));
-    auto local = [&](int i, int k) {
-        return Vec3{-t.size.x * 0.5f + float(i) * t.size.x / float(nx), 0,
-                    -t.size.y * 0.5f + float(k) * t.size.y / float(nz)};
-    };
-    for (int k = 0; k <= nz; ++k)
-        for (int i = 0; i <= nx; ++i) {
-            Vec3 w = tf.transform_point(local(i, k));
+    const std::size_t count = std::size_t((g.nx + 1) * (g.nz + 1));
+    g.height.resize(count);
+    g.road_distance.assign(count, 1e9f);
+    g.bridge.assign(count, 0);
+    for (int k = 0; k <= g.nz; ++k)
+        for (int i = 0; i <= g.nx; ++i) {
+            Vec3 w = tf.transform_point(g.local(t, i, k));
             float hill = t.hill_height * hills(w.x, w.z, t.seed);
             float h = hill;
-            if (!path.empty()) {
-                Nearest n = nearest_on(path, w);
-                float rise = smoothstep(road_half + t.flat_margin, road_half + t.flat_margin + 90.0f, n.distance);
-                float valley = n.bridge * (1.0f - smoothstep(road_half, road_half + 30.0f, n.distance));
+            if (path.size() >= 2) {
+                Nearest n = segments.nearest(w);
+                float rise = smoothstep(g.road_half + t.flat_margin, g.road_half + t.flat_margin + 90.0f, n.distance);
+                float valley = n.bridge * (1.0f - smoothstep(g.road_half, g.road_half + 30.0f, n.distance));
                 // Heights relative to the terrain's own origin.
                 h = (n.height - y0 - 0.3f) + rise * hill - valley * (bridge_depth + 1.0f);
+                g.road_distance[g.at(i, k)] = n.distance;
+                g.bridge[g.at(i, k)] = n.bridge;
             }
-            height[std::size_t(k * (nx + 1) + i)] = h;
+            g.height[g.at(i, k)] = h;
         }
+    return g;
+}
+
+void Terrain::start() {
+    if (!collider) return;
+    if (get_component<MeshCollider>()) return;  // the scene gave it one of its own
+    TerrainGrid g = build_terrain_grid(*this);
+    std::vector<Vec3> vertices;
+    std::vector<int> indices;
+    vertices.reserve(g.height.size());
+    for (int k = 0; k <= g.nz; ++k)
+        for (int i = 0; i <= g.nx; ++i) {
+            Vec3 l = g.local(*this, i, k);
+            l.y = g.height[g.at(i, k)];
+            vertices.push_back(l);
+        }
+    // The road's collider carries the flat band beside the asphalt; ground there
+    // would only add seams under the wheels. Beside bridges the valley stays solid.
+    const float band = g.road_half + flat_margin;
+    auto covered = [&](std::size_t v) { return g.road_distance[v] < band && g.bridge[v] <= 0; };
+    for (int k = 0; k < g.nz; ++k)
+        for (int i = 0; i < g.nx; ++i) {
+            int a = int(g.at(i, k)), b = int(g.at(i + 1, k)), c = int(g.at(i + 1, k + 1)), d = int(g.at(i, k + 1));
+            // The same two triangles per cell as the drawn ground.
+            if (!(covered(std::size_t(a)) && covered(std::size_t(b)) && covered(std::size_t(c))))
+                indices.insert(indices.end(), {a, b, c});
+            if (!(covered(std::size_t(a)) && covered(std::size_t(c)) && covered(std::size_t(d))))
+                indices.insert(indices.end(), {a, c, d});
+        }
+    if (indices.empty()) return;
+    game_object().add_component<MeshCollider>()->set_triangles(std::move(vertices), std::move(indices));
+}
+
+Model build_terrain_model(const Terrain& t, World world) {
+    Model m;
+    const TerrainGrid g = build_terrain_grid(t);
+    const int nx = g.nx, nz = g.nz;
+    const std::vector<float>& height = g.height;
+    auto local = [&](int i, int k) { return g.local(t, i, k); };
     MeshBuilder b;
     for (int k = 0; k < nz; ++k)
         for (int i = 0; i < nx; ++i) {

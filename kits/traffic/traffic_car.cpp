@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/time.hpp"
 #include "engine/data/registry.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/physics/rigidbody.hpp"
@@ -28,6 +29,9 @@ void TrafficCar::launch(TrafficSpawner& owner, float lane_offset, int dir, float
     cruise_speed = speed_kmh;
     progress = s;
     hit = false;
+    side = 0;
+    hit_time = 0;
+    pass_sounded = false;
     if (auto* vc = get_component<VehicleController>()) {
         vc->can_drive = true;
         vc->set_inputs(0, 0, 0);
@@ -40,6 +44,7 @@ void TrafficCar::fixed_update() {
     if (!owner || !vc || !owner->route().valid()) return;
     if (hit) {
         vc->can_drive = false;
+        hit_time += Time::delta_time();
         return;
     }
     const WaypointPath& road = owner->route();

@@ -18,6 +18,9 @@ public:
     bool hit = false;
     float progress = 0;  // distance along the path (m)
     int kind = 0;        // which car model (the spawner's numbering)
+    int side = 0;        // the spawner's bookkeeping: ahead of the player (+1) or behind (-1)
+    float hit_time = 0;  // seconds since it was hit
+    bool pass_sounded = false;
 
     // Puts the car to work: lane, direction and speed, starting at `s` along the path.
     void launch(TrafficSpawner& owner, float lane_offset, int dir, float speed_kmh, float s);

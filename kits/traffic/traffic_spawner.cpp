@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/audio_source.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/services.hpp"
@@ -11,6 +12,7 @@
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/physics/rigidbody.hpp"
+#include "engine/scene/camera.hpp"
 #include "kits/traffic/traffic_car.hpp"
 #include "kits/vehicle/vehicle_controller.hpp"
 
@@ -26,12 +28,24 @@ ENG_REGISTER(TrafficSpawner) {
     REG_FIELD(car_templates);
     REG_FIELD(spawn_ahead_min);
     REG_FIELD(spawn_ahead_max);
+    REG_OPTIONAL(spawn_behind_min);
+    REG_OPTIONAL(spawn_behind_max);
+    REG_OPTIONAL(behind_share);
     REG_FIELD(start_behind);
     REG_FIELD(despawn_behind);
     REG_FIELD(despawn_ahead);
+    REG_OPTIONAL(despawn_behind_oncoming);
+    REG_OPTIONAL(oncoming_share);
     REG_FIELD(min_speed);
     REG_FIELD(max_speed);
     REG_FIELD(spacing);
+    REG_OPTIONAL(view_share);
+    REG_OPTIONAL(wreck_clear_seconds);
+    REG_OPTIONAL(passed);
+    REG_OPTIONAL(pass_sounds);
+    REG_OPTIONAL(pass_sound_volume);
+    REG_OPTIONAL(pass_sound_lead);
+    REG_OPTIONAL(pass_sound_within);
     REG_METHOD(set_car_count);
 }
 
@@ -109,9 +123,11 @@ void TrafficSpawner::update() {
         amount = std::max(amount, 0);
     }
     refuse_own_templates();
+    view_ = Camera::main();
     Vec3 at = p->transform().position();
     player_s_ = player_s_ < 0 ? route_.project(at).s : route_.project(at, player_s_).s;
     recycle(player_s_);
+    sound_passes(*p, player_s_);
 
     const int want = car_count();
     std::vector<GameObject*> active = cars();
@@ -146,10 +162,43 @@ void TrafficSpawner::recycle(float player_s) {
     for (GameObject* car : cars()) {
         auto* tc = car->get_component<TrafficCar>();
         float s = tc->progress;
-        bool gone = s < player_s - despawn_behind || s > player_s + despawn_ahead;
+        const int side = s >= player_s ? 1 : -1;
+        if (tc->side != 0 && side != tc->side) ++passed;
+        tc->side = side;
+        // An oncoming car behind the player only drives away: it goes as soon as it is out of sight behind.
+        const float behind = tc->direction < 0 ? std::min(despawn_behind, despawn_behind_oncoming) : despawn_behind;
+        bool gone = s < player_s - behind || s > player_s + despawn_ahead;
         if (!loop && (s <= 1 || s >= route_.length() - 1)) gone = true;              // ran off the end of the road
         if (car->transform().position().y < route_.point_at(s).y - 15) gone = true;  // fell off it
+        // A wreck is cleared away once it has stood a while where nobody sees it go.
+        if (tc->hit && tc->hit_time > wreck_clear_seconds && std::fabs(s - player_s) > 30 &&
+            !in_view(car->transform().position(), model_size(tc->kind)))
+            gone = true;
         if (gone) car->set_active(false);
+    }
+}
+
+void TrafficSpawner::sound_passes(GameObject& player, float player_s) {
+    auto* pvc = player.get_component<VehicleController>();
+    const float player_v = pvc ? pvc->forward_speed() : 0.0f;
+    const Vec3 player_at = player.transform().position();
+    for (GameObject* car : cars()) {
+        auto* tc = car->get_component<TrafficCar>();
+        auto* vc = car->get_component<VehicleController>();
+        if (tc->pass_sounded || tc->hit || !vc) continue;
+        // Metres between them along the road and how fast that closes (both measured along the path).
+        const float gap = tc->progress - player_s;
+        const float closing = (gap > 0 ? 1.0f : -1.0f) * (player_v - vc->forward_speed() * float(tc->direction));
+        if (closing < 3 || std::fabs(gap) / closing > pass_sound_lead) continue;
+        const Vec3 at = car->transform().position();
+        const Vec3 side = route_.side_at(tc->progress);
+        if (std::fabs(dot(at - player_at, side)) > pass_sound_within) continue;
+        tc->pass_sounded = true;
+        auto* src = car->get_component<AudioSource>();
+        if (!src) src = car->add_component<AudioSource>();
+        // Faster meetings sound louder.
+        src->play_one_shot(ClipRef{"car_pass"}, std::clamp(pass_sound_volume * closing / 30, 0.0f, 1.0f));
+        ++pass_sounds;
     }
 }
 
@@ -162,13 +211,41 @@ Vec3 TrafficSpawner::model_size(int kind) const {
     return default_size;
 }
 
+bool TrafficSpawner::in_view(Vec3 p, Vec3 size) const {
+    const Camera* cam = view_.get();
+    if (!cam) return false;
+    const Transform& tf = cam->transform();
+    const Vec3 to = p + Vec3{0, size.y * 0.5f, 0} - tf.position();
+    const float d = length(to);
+    const float radius = length(size) * 0.5f;
+    if (d < radius + 15) return true;  // right by the camera: in sight whichever way it looks
+    if (d - radius > cam->far_clip * view_share) return false;
+    // The view cone, horizontally as wide as a 2:1 screen, widened by the car's own size.
+    const float half_v = std::clamp(cam->fov, 1.0f, 170.0f) * 0.5f * deg_to_rad;
+    const float half = std::atan(std::tan(half_v) * 2.0f) + std::asin(std::min(radius / d, 1.0f)) + 0.05f;
+    return dot(to / d, tf.forward()) > std::cos(std::min(half, pi));
+}
+
 bool TrafficSpawner::try_spawn(float player_s, bool first_fill) {
     if (lanes.empty()) return false;
     const int kinds = car_templates.empty() ? int(models().size()) : int(car_templates.size());
-    const float lane = lanes[std::size_t(Random::range(0, int(lanes.size())))];
+    // Oncoming cars meet the player soonest, so they get the larger share; a
+    // lane of the wanted direction is picked when there is one.
+    std::vector<float> pool;
+    const bool oncoming = Random::value() < oncoming_share;
+    for (float l : lanes)
+        if ((l < 0) == oncoming) pool.push_back(l);
+    if (pool.empty()) pool = lanes;
+    const float lane = pool[std::size_t(Random::range(0, int(pool.size())))];
     const int dir = lane >= 0 ? 1 : -1;
-    float lo = first_fill ? player_s - start_behind : player_s + spawn_ahead_min;
-    float hi = player_s + spawn_ahead_max;
+    float lo = player_s + spawn_ahead_min, hi = player_s + spawn_ahead_max;
+    if (first_fill) {
+        lo = player_s - start_behind;
+    } else if (dir > 0 && Random::value() < behind_share) {
+        // Oncoming cars from behind would only drive away; these catch up or wait to be met again.
+        lo = player_s - spawn_behind_max;
+        hi = player_s - spawn_behind_min;
+    }
     if (!loop) {
         lo = std::max(lo, 10.0f);
         hi = std::min(hi, route_.length() - 10);
@@ -191,6 +268,8 @@ bool TrafficSpawner::try_spawn(float player_s, bool first_fill) {
     for (GameObject* other : cars())
         if (distance(other->transform().position(), base) < spacing + size.z * 0.5f) return false;
     if (GameObject* p = find_player(); p && distance(p->transform().position(), base) < spacing) return false;
+    // Cars appear where the player cannot watch them do it (the first fill happens before the race is shown).
+    if (!first_fill && in_view(base, size)) return false;
 
     GameObject* car = take_car(kind);
     if (!car) return false;

@@ -1,8 +1,11 @@
 #pragma once
-// Keeps a number of traffic cars moving in the lanes round the player: cars are
-// placed ahead of the player (and, at the start, round about), never where the
-// space is taken (an overlap test against every body and the cars just placed),
-// and are recycled once they drop far behind, get too far ahead or leave the road.
+// Keeps a number of traffic cars moving in the lanes round the player, so the
+// player always rides through traffic: new cars are placed ahead of the player in
+// both directions (and some behind, in the player's direction), never where the
+// camera can see them appear (out of its view cone, or beyond its clear view) and
+// never where the space is taken (an overlap test against every body and the cars
+// just placed); they are recycled once they drop far behind, get too far ahead,
+// leave the road, or stand wrecked out of sight.
 //
 // The number of cars is the larger of `totalCars` and `amount`; the game sets both
 // to the same value (3 or 7). Lanes are offsets from the path line: lanes to its
@@ -23,6 +26,7 @@
 
 namespace eng {
 
+class Camera;
 class GameObject;
 
 class TrafficSpawner : public Component {
@@ -35,13 +39,28 @@ public:
     std::vector<float> lanes{-1.75f, 1.75f};
     std::vector<Ref<GameObject>> car_templates;
     float spawn_ahead_min = 80;  // m ahead of the player for new cars
-    float spawn_ahead_max = 300;
-    float start_behind = 40;  // the first cars may also stand this far behind
-    float despawn_behind = 60;
-    float despawn_ahead = 450;
-    float min_speed = 40;  // km/h
-    float max_speed = 70;
-    float spacing = 14;  // m kept free round a new car
+    float spawn_ahead_max = 520;
+    float spawn_behind_min = 45;  // m behind, for cars running the player's way
+    float spawn_behind_max = 90;
+    float behind_share = 0.2f;  // of the new cars in the player's direction
+    float start_behind = 40;    // the first cars may also stand this far behind
+    float despawn_behind = 120;
+    float despawn_ahead = 600;
+    float despawn_behind_oncoming = 40;
+    float oncoming_share = 0.65f;  // of the new cars, when the lanes run both ways
+    float min_speed = 45;          // km/h
+    float max_speed = 75;
+    float spacing = 14;             // m kept free round a new car
+    float view_share = 0.85f;       // of the camera's far clip: farther than this counts as out of sight
+    float wreck_clear_seconds = 6;  // a hit car is taken away this long after, once out of sight
+    // A car about to go by the player close at hand sounds its passing ("car_pass").
+    float pass_sound_volume = 0.3f;
+    float pass_sound_lead = 0.6f;  // seconds before the cars meet: the clip's loudest moment
+    float pass_sound_within = 9;   // metres across the road
+    // Reported: how often the player and a car have passed each other (either way),
+    // and how many passing sounds played.
+    int passed = 0;
+    int pass_sounds = 0;
 
     void set_car_count(int n);
     int car_count() const;
@@ -64,7 +83,10 @@ private:
     GameObject* find_player() const;
     void refuse_own_templates();
     void recycle(float player_s);
+    void sound_passes(GameObject& player, float player_s);
     bool try_spawn(float player_s, bool first_fill);
+    // Whether the main camera (as found at the start of this update) could show a car of `size` standing at `p`.
+    bool in_view(Vec3 p, Vec3 size) const;
     GameObject* take_car(int kind);
     GameObject* build_car(int kind);
     Vec3 model_size(int kind) const;
@@ -72,6 +94,7 @@ private:
     WaypointPath route_;
     std::vector<Ref<GameObject>> pool_;
     float player_s_ = -1;
+    Ref<Camera> view_;  // looked up once per update: the search walks every component
     bool filled_ = false;
     bool warned_path_ = false, warned_player_ = false;
 };

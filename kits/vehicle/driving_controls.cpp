@@ -20,6 +20,8 @@ ENG_REGISTER(DrivingControls) {
     REG_OPTIONAL(camera);
     REG_FIELD(control_scheme);
     REG_FIELD(steer_speed);
+    REG_OPTIONAL(steer_return_speed);
+    REG_OPTIONAL(high_speed_steer);
     REG_FIELD(tilt_sensitivity);
     REG_FIELD(throttle_output);
     REG_FIELD(brake_output);
@@ -101,11 +103,16 @@ void DrivingControls::update() {
         throttle = script_throttle_;
         steer = script_steer_;
     } else {
-        // Digital steering (buttons, keys) swings towards full lock rather than jumping.
+        // Digital steering (buttons, keys) swings out towards its lock rather than
+        // jumping, springs back faster, and locks less the faster the bike goes.
         bool l = any_key({"left", "a"}) || (control_scheme == 0 && left_);
         bool r = any_key({"right", "d"}) || (control_scheme == 0 && right_);
-        float want = float(r) - float(l);
-        button_steer_ = move_towards(button_steer_, want, std::max(steer_speed, 0.1f) * Time::unscaled_delta_time());
+        const float pace = clamp01(std::fabs(vc->forward_speed()) / std::max(vc->max_speed_ms(), 1.0f));
+        const float lock = 1 + (std::clamp(high_speed_steer, 0.0f, 1.0f) - 1) * pace;
+        float want = (float(r) - float(l)) * lock;
+        const bool returning = std::fabs(want) < std::fabs(button_steer_) || want * button_steer_ < 0;
+        const float rate = returning ? std::max(steer_return_speed, 0.1f) : std::max(steer_speed, 0.1f);
+        button_steer_ = move_towards(button_steer_, want, rate * Time::unscaled_delta_time());
         steer = button_steer_;
         if (control_scheme == 1) steer += finite_or_zero(Input::axis("tilt")) * tilt_sensitivity;
         steer += finite_or_zero(Input::axis("steer"));  // the wheel in scheme 2, a stick in every scheme

@@ -18,8 +18,12 @@ public:
     Ref<VehicleController> vehicle;  // empty: the active vehicle tagged "Player" (looked up once, again when it goes)
     Ref<VehicleCamera> camera;       // empty: the first active VehicleCamera
     int control_scheme = 0;
-    float steer_speed = 4;          // how fast button and key steering swings, per second
-    float tilt_sensitivity = 1.5f;  // tilt axis to steer
+    // Button and key steering ramps in and springs back to centre when let go, and
+    // at speed it reaches only part of full lock, as arcade racers steer.
+    float steer_speed = 2.5f;        // how fast it swings out, per second
+    float steer_return_speed = 6;    // how fast it comes back to centre, per second
+    float high_speed_steer = 0.45f;  // the share of full lock left at top speed
+    float tilt_sensitivity = 1.5f;   // tilt axis to steer
     // Reported: what was last handed to the vehicle.
     float throttle_output = 0, brake_output = 0, steer_output = 0;
 

@@ -7,6 +7,8 @@
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
 #include "engine/data/registry.hpp"
+#include "engine/scene/camera.hpp"
+#include "kits/vehicle/vehicle_controller.hpp"
 
 namespace eng {
 
@@ -20,6 +22,11 @@ ENG_REGISTER(VehicleCamera) {
     REG_FIELD(first_person_offset);
     REG_FIELD(field_of_view);
     REG_FIELD(far_clip);
+    REG_OPTIONAL(pull_back);
+    REG_OPTIONAL(raise);
+    REG_OPTIONAL(look_ahead);
+    REG_OPTIONAL(speed_fov);
+    REG_OPTIONAL(shake);
     REG_FIELD(cinematic_points);
     REG_FIELD(cinematic_range);
     REG_METHOD(next_mode);
@@ -59,6 +66,24 @@ void VehicleCamera::snap() { snap_ = true; }
 Quat VehicleCamera::look_from(Vec3 eye, Vec3 at) const {
     Vec3 d = at - eye;
     return length(d) > 1e-4f ? Quat::look_rotation(d) : transform().rotation();
+}
+
+float VehicleCamera::pace() const {
+    auto* vc = target ? target->get_component<VehicleController>() : nullptr;
+    if (!vc) return 0;
+    return clamp01(std::fabs(vc->forward_speed()) / std::max(vc->max_speed_ms(), 1.0f));
+}
+
+void VehicleCamera::widen_lens(float p) {
+    if (speed_fov == 0) return;
+    // Eases in, so cruising barely changes the view and the last stretch to top speed opens it.
+    const float widen = speed_fov * p * p;
+    std::vector<Camera*> cams;
+    game_object().get_components_in_children(cams);
+    for (Camera* cam : cams) {
+        if (lens_base_ < 0) lens_base_ = cam->fov;
+        cam->fov = std::clamp(lens_base_ + widen, 1.0f, 170.0f);
+    }
 }
 
 Vec3 VehicleCamera::heading() const {
@@ -115,18 +140,29 @@ void VehicleCamera::late_update() {
             break;
         case CameraMode::third_person:
         default:
-            eye = at - dir * third_person_distance + Vec3{0, third_person_height, 0};
+            eye = at - dir * (third_person_distance + pull_back) + Vec3{0, third_person_height + raise, 0};
             smooth = true;
             break;
     }
+    const float p = pace();
+    widen_lens(p);
     if (smooth && !snap_) {
         // Ease the offset from the vehicle, not the position, so speed adds no lag.
         float k = 1 - std::exp(-std::max(follow_rate, 0.0f) * Time::delta_time());
         eye = at + lerp(tf.position() - last_target_, eye - at, k);
     }
     last_target_ = at;
-    if (smooth) rot = look_from(eye, at + Vec3{0, 1, 0});
+    if (smooth) rot = look_from(eye, at + Vec3{0, 1, 0} + dir * look_ahead);
     tf.set_position(eye);
+    // A fine tremble near top speed, off the smoothed pose so it never builds up.
+    const float tremble = shake * clamp01((p - 0.85f) / 0.15f);
+    if (tremble > 0 && (camera_mode() == CameraMode::third_person || camera_mode() == CameraMode::first_person)) {
+        shake_clock_ += Time::delta_time();
+        const float t = shake_clock_;
+        Vec3 wobble{std::sin(t * 37.0f) + 0.5f * std::sin(t * 71.0f + 1.3f),
+                    std::sin(t * 43.0f + 0.7f) + 0.5f * std::sin(t * 89.0f), 0};
+        tf.set_position(eye + rot * (wobble * (tremble / 1.5f)));
+    }
     tf.set_rotation(rot);
     snap_ = false;
 }

@@ -1,7 +1,10 @@
 #pragma once
 // The chase camera rig: moves its own Transform after every frame's updates to
 // look at the followed vehicle. It draws nothing; the renderer reads the pose,
-// field_of_view and far_clip.
+// field_of_view and far_clip. The third-person view can sit further back and
+// higher than its set distance and height (pull_back, raise: the game sets those
+// per bend) and look ahead down the road; with speed the Cameras under the rig
+// widen their view and, near top speed, shake a little.
 #include <vector>
 
 #include "engine/core/component.hpp"
@@ -25,6 +28,11 @@ public:
     Vec3 first_person_offset{0, 1.3f, 0.15f};
     float field_of_view = 60;
     float far_clip = 1000;
+    float pull_back = 0;   // metres added to third_person_distance
+    float raise = 0;       // metres added to third_person_height
+    float look_ahead = 0;  // the third-person view aims this far ahead of the vehicle
+    float speed_fov = 0;   // degrees added to the Cameras' view at the vehicle's top speed
+    float shake = 0;       // metres of shake at top speed (from 85 % of it)
     // Fixed vantage points for the cinematic mode; without any, the camera picks
     // spots beside the road ahead of the vehicle.
     std::vector<Ref<GameObject>> cinematic_points;
@@ -42,6 +50,9 @@ public:
 
 private:
     Quat look_from(Vec3 eye, Vec3 at) const;
+    // 0 standing .. 1 at the vehicle's top speed.
+    float pace() const;
+    void widen_lens(float pace);
     Vec3 heading() const;
     void pick_vantage(Vec3 at, Vec3 dir);
 
@@ -50,6 +61,8 @@ private:
     Vec3 vantage_{};
     Vec3 last_target_{};
     int vantage_side_ = 1;
+    float shake_clock_ = 0;
+    float lens_base_ = -1;  // the Cameras' own view before any widening
 };
 
 }  // namespace eng

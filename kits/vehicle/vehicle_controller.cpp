@@ -10,6 +10,7 @@
 #include "engine/physics/collision.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/physics/rigidbody.hpp"
+#include "kits/vehicle/road_tracker.hpp"
 #include "kits/vehicle/vehicle_ai.hpp"
 #include "kits/vehicle/waypoint_path.hpp"
 
@@ -36,6 +37,9 @@ ENG_REGISTER(VehicleController) {
     REG_FIELD(suspension_length);
     REG_FIELD(suspension_frequency);
     REG_FIELD(suspension_damping);
+    REG_OPTIONAL(off_road);
+    REG_OPTIONAL(off_road_drag);
+    REG_OPTIONAL(off_road_max_speed);
     REG_FIELD(can_drive);
     REG_FIELD(simulate_damage);
     REG_FIELD(damage);
@@ -196,6 +200,10 @@ void VehicleController::drive(Rigidbody& rb, float dt, Vec3 n, float t, float b)
 
     float stop = brake_acc * b + rolling_resistance + air_drag * vf * vf / m;
     if (t == 0) stop += engine_braking;
+    if (off_road) {
+        stop += std::max(off_road_drag, 0.0f);
+        if (std::fabs(vf) > std::max(off_road_max_speed, 0.0f) / 3.6f) stop += 2 * g * 0.3f;
+    }
     if (t > 0) {
         if (vf < -0.5f)
             stop += brake_acc * t;
@@ -233,6 +241,29 @@ void VehicleController::on_collision_enter(const Collision& c) {
     if (simulate_damage && c.relative_speed() > 3) damage = std::min(1.0f, damage + c.relative_speed() / 200);
 }
 
+namespace {
+
+// Nothing but the vehicle itself in a bike-sized box (a little longer) at `pos`.
+bool space_free(Vec3 pos, Quat rot, const Rigidbody* self) {
+    QueryOptions q;
+    q.ignore_body = self;
+    q.include_static = false;
+    return PhysicsWorld::get().overlap_box(pos + Vec3{0, 1.0f, 0}, {1.0f, 0.8f, 2.5f}, rot, q).empty();
+}
+
+// The height of the static ground below `pos` (bodies such as a car it hit do not count).
+bool ground_below(Vec3 pos, const Rigidbody* self, float& y) {
+    QueryOptions q;
+    q.ignore_body = self;
+    q.include_bodies = false;
+    RaycastHit hit;
+    if (!PhysicsWorld::get().raycast(pos + Vec3{0, 3, 0}, {0, -1, 0}, 20, hit, q)) return false;
+    y = hit.point.y;
+    return true;
+}
+
+}  // namespace
+
 void VehicleController::reset_vehicle() {
     Transform& tf = transform();
     Rigidbody* rb = body();
@@ -240,31 +271,62 @@ void VehicleController::reset_vehicle() {
 
     Vec3 heading = tf.forward();
     heading.y = 0;
-    GameObject* path_object = road_path.get();
-    if (!path_object)
-        if (auto* ai = get_component<VehicleAI>()) path_object = ai->path.get();
-    if (path_object) {
-        WaypointPath path;
-        path.build(*path_object);
-        if (path.valid()) heading = path.direction_at(path.project(pos).s);
+    RoadTracker tracker;
+    RoadSpot spot = tracker.locate(pos);
+    // Far from every road (a test rig, a garage) the vehicle is righted where it is.
+    const bool on_road = spot.found && spot.plan_distance < 150;
+    if (on_road) {
+        heading = spot.forward;
+        // Keep to its side of the road, in the middle third: the outer lanes carry the traffic.
+        const float room = std::clamp(spot.half_width / 3, 0.0f, std::max(spot.half_width - 1.5f, 0.0f));
+        const float lateral = std::clamp(spot.lateral, -room, room);
+        // Where a car (or the one it hit) stands, go on along the road, trying the other side too.
+        bool placed = false;
+        for (int step = 0; step < 12 && !placed; ++step) {
+            RoadSpot ahead = tracker.at(spot.along + 6.0f * float(step));
+            for (float side : {lateral, -lateral, 0.0f}) {
+                Vec3 p = ahead.centre + ahead.right * side;
+                float y = p.y;
+                ground_below(p, rb, y);
+                p.y = y + 0.05f;
+                if (!space_free(p, Quat::look_rotation(ahead.forward), rb)) continue;
+                pos = p;
+                heading = ahead.forward;
+                placed = true;
+                break;
+            }
+        }
+        if (!placed) {
+            pos = spot.centre + spot.right * lateral;
+            float y = pos.y;
+            ground_below(pos, rb, y);
+            pos.y = y + 0.05f;
+        }
+    } else {
+        GameObject* path_object = road_path.get();
+        if (!path_object)
+            if (auto* ai = get_component<VehicleAI>()) path_object = ai->path.get();
+        if (path_object) {
+            WaypointPath path;
+            path.build(*path_object);
+            if (path.valid()) heading = path.direction_at(path.project(pos).s);
+        }
+        // Stand on whatever is below (or round about) the vehicle.
+        float y = 0;
+        if (ground_below(pos, rb, y))
+            pos.y = y + 0.05f;
+        else
+            pos.y += 0.5f;
     }
     if (length(heading) < 1e-3f) heading = Vec3{tf.up().x, 0, tf.up().z};
     if (length(heading) < 1e-3f) heading = Vec3::forward();
-
-    // Stand on whatever is below (or round about) the vehicle.
-    QueryOptions q;
-    q.ignore_body = rb;
-    RaycastHit hit;
-    if (PhysicsWorld::get().raycast(pos + Vec3{0, 3, 0}, {0, -1, 0}, 20, hit, q))
-        pos.y = hit.point.y + 0.05f;
-    else
-        pos.y += 0.5f;
 
     tf.set_position(pos);
     tf.set_rotation(Quat::look_rotation(heading));
     if (rb) rb->velocity = rb->angular_velocity = Vec3{};
     lean_ = target_lean_ = 0;
     speed = 0;
+    off_road = false;
 }
 
 }  // namespace eng

@@ -47,6 +47,12 @@ public:
     float suspension_frequency = 2.0f;  // Hz
     float suspension_damping = 0.8f;    // share of critical damping
 
+    // Off the asphalt (set each step by whoever tracks the road): grass and sand
+    // hold the bike back and cap its speed.
+    bool off_road = false;
+    float off_road_drag = 2.5f;     // m/s^2 more rolling resistance
+    float off_road_max_speed = 55;  // km/h; faster than this it slows hard
+
     bool can_drive = true;         // false: inputs ignored, the vehicle coasts to a stop
     bool simulate_damage = false;  // cosmetic: collisions add to `damage`
     float damage = 0;              // 0..1, for the renderer
@@ -55,8 +61,10 @@ public:
 
     void set_inputs(float throttle_in, float brake_in, float steer_in);
     void set_can_drive(bool allowed) { can_drive = allowed; }
-    // Rights the vehicle where it stands: on the ground below it, upright, facing
-    // along the road (road_path, else an AI driver's path, else its own heading), at rest.
+    // Rights the vehicle, at rest and upright. Near a road (an active RoadMesh) it
+    // is put on the asphalt at the nearest point, facing along the road, moved on
+    // along it until nothing else stands there. Elsewhere it stays where it is, on
+    // the ground below, facing along road_path, else an AI driver's path, else its own heading.
     void reset_vehicle();
 
     // Degrees, positive leaning right.

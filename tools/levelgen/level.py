@@ -5,7 +5,7 @@ import math
 from course import RUN_IN
 from ground import Ground, KERB, SHOULDER
 from rng import Rng
-from tables import ROAD_LANES, ROAD_WIDTH
+from tables import OPPONENT_START_AHEAD, ROAD_LANES, ROAD_WIDTH
 
 PATH_STEP = 5.0          # metres between the drivers' waypoints
 PATH_BEHIND = 10.0       # the path starts this far behind the start line
@@ -47,8 +47,8 @@ class LevelBuilder:
 
     # ---- pieces ----
 
-    def spawn(self, name, lateral):
-        p = self.course.at(0)
+    def spawn(self, name, lateral, ahead=0.0):
+        p = self.course.at(ahead)
         return {"name": name, "position": vec(p.offset(lateral, 0.1)), "rotation": yaw_of(p)}
 
     def path(self):
@@ -298,7 +298,7 @@ class LevelBuilder:
             }],
             "children": [
                 self.spawn("SpawnPlayer", SPAWN_LATERAL),
-                self.spawn("SpawnOpponent", -SPAWN_LATERAL),
+                self.spawn("SpawnOpponent", -SPAWN_LATERAL, OPPONENT_START_AHEAD),
                 {"prefab": "prefabs/opponent_bike.json", "name": "Opponent",
                  "overrides": {"": {"components": {"VehicleAI": {"path": f"{r}/Path"}}}}},
                 self.path(),

@@ -88,7 +88,7 @@ def chase_camera():
         "name": "RCC Camera",
         "active": False,
         "components": [{"type": "VehicleCamera", "third_person_distance": 3.2, "third_person_height": 1.4,
-                        "far_clip": 700}],
+                        "far_clip": 700, **tables.CHASE_CAMERA}],
         "children": [{"name": "Pivot", "children": [{
             "name": "Main Camera",
             "components": [{"type": "Camera", "fov": 60, "near_clip": 0.3, "far_clip": 700},

@@ -1,7 +1,7 @@
 """The prefabs the gameplay scene repeats: the player's bike, the opponent, the
 course triggers and obstacles. Each function returns one prefab document."""
 
-from tables import CLIPS
+from tables import CLIPS, ENEMY_DAMAGE_RATE, OPPONENT_CAREFULNESS, RAM_CLOSING_SPEED
 
 # Shared by both bikes: the body the physics moves and the collider the triggers see.
 BIKE_BODY_SIZE = [0.5, 0.9, 2.0]
@@ -45,6 +45,9 @@ def player_bike():
             # Idle until the autopilot takes over; it then rides the level's own path.
             {"type": "VehicleAI", "enabled": False, "carefulness": 0.7, "lane_offset": 1.3, "road_half_width": 2.4},
             {"type": "Vexo_Player_Hit_Script", "damageRate": 0.2},
+            # Back on the road after a few seconds off it, stuck or overturned.
+            {"type": "VehicleRecovery"},
+            {"type": "EngineSound", "source": "Engine", "wind": "Wind", "tyres": "Tyres"},
         ],
         "children": [
             _body("Player"),
@@ -76,6 +79,9 @@ def player_bike():
                                      "materials": ["#5a5a5eaa"], "cast_shadows": False}]},
                 ],
             },
+            # The rush of air at speed (after the wreck effect: child 4 stays where the game looks).
+            {"name": "Wind", "position": [0, 1.4, 0], "components": [{"type": "AudioSource", "loop": True}]},
+            {"name": "Tyres", "position": [0, 0.1, 0], "components": [{"type": "AudioSource", "loop": True}]},
         ],
     }
 
@@ -86,17 +92,23 @@ def opponent_bike():
         "name": "Opponent",
         "active": False,
         "components": [
-            {"type": "Rigidbody", "mass": 200},
+            # Only real rams count: a brush or a scrape alongside closes slower than this (m/s).
+            {"type": "Rigidbody", "mass": 200, "min_contact_speed": RAM_CLOSING_SPEED},
             {"type": "VehicleController", "can_drive": False, "max_speed": 100, "engine_torque": 3100,
              "lean_visual": "Model"},
-            {"type": "VehicleAI", "carefulness": 0.6, "lane_offset": -1.3, "road_half_width": 2.4},
+            {"type": "VehicleAI", "carefulness": OPPONENT_CAREFULNESS, "lane_offset": -1.3, "road_half_width": 2.4},
             {"type": "Distance_Covered_Script"},
-            # Four rams empty its bar in the time race.
-            {"type": "Enemy_Hit_Script", "enemy_damageRate": 0.25, "health": "HealthBar"},
+            {"type": "Enemy_Hit_Script", "enemy_damageRate": ENEMY_DAMAGE_RATE, "health": "HealthBar"},
+            {"type": "VehicleRecovery"},
+            # Only the player's own ride carries the rush of air.
+            {"type": "EngineSound", "source": "Engine", "wind": "Wind", "wind_volume": 0, "tyres": "Tyres"},
         ],
         "children": [
             _body("Enemy"),
             _bike_model(3, 3, rider_audio=False),
+            {"name": "Engine", "position": [0, 0.6, 0.3], "components": [{"type": "AudioSource", "loop": True}]},
+            {"name": "Wind", "position": [0, 1.4, 0], "components": [{"type": "AudioSource", "loop": True}]},
+            {"name": "Tyres", "position": [0, 0.1, 0], "components": [{"type": "AudioSource", "loop": True}]},
             {"name": "HealthBar", "position": [-0.6, 2.35, 0], "rotation": [0, 90, 0],
              "components": [{"type": "MeshRenderer", "mesh": "health_bar", "size": [1, 1, 1.2],
                              "cast_shadows": False}]},

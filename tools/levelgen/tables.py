@@ -85,3 +85,19 @@ CLIPS = {"win": "win", "stunt": "stunt", "traffic_hit": "traffic_hit", "close_ca
 TRAFFIC_LANES = [-4.0, 4.0]  # the outer lanes, one each way; the riders race in the middle one
 ROAD_WIDTH = 12.0
 ROAD_LANES = 3
+
+# Ramming the rival in the time race: a contact counts as a ram only when the bikes
+# close faster than this (m/s, about 11 km/h), and each ram takes this share of its
+# health. The rival starts this far ahead of the player (negative: behind), in the
+# other half of the road: a rammer has to let it come up first.
+RAM_CLOSING_SPEED = 3.0
+ENEMY_DAMAGE_RATE = 0.25
+OPPONENT_START_AHEAD = -8.0
+# How carefully the rival rides bends (0 bold .. 1 careful): a careful player on
+# the first bike must be able to beat it to the finish.
+OPPONENT_CAREFULNESS = 0.7
+
+# The chase camera on top of the distance and height the game sets (per bend):
+# further back and higher so the road ahead shows over the rider, aiming down the
+# road; the view widens with speed and trembles a little at top speed.
+CHASE_CAMERA = {"pull_back": 2.4, "raise": 1.0, "look_ahead": 10.0, "speed_fov": 14.0, "shake": 0.04}

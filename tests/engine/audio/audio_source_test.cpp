@@ -115,6 +115,26 @@ TEST_F(Audio, VolumesReachTheBackend) {
     EXPECT_FLOAT_EQ(rec->voice_volume(music->voice_id()), 0.3f) << "picked up by the mixer's step";
 }
 
+TEST_F(Audio, PitchBendsTheMainClipAndItsClockButNotOneShots) {
+    fx->clip = "test_beep";
+    fx->pitch = 2;
+    fx->play();
+    EXPECT_FLOAT_EQ(rec->voice_pitch(fx->voice_id()), 2) << "a bent source starts bent";
+    rt.frames(15, dt);
+    EXPECT_FALSE(fx->is_playing()) << "twice as fast: the half-second beep is over in a quarter";
+    fx->pitch = 1;
+    fx->play();
+    fx->play_one_shot("test_beep");
+    const eng::VoiceId shot = rec->last_start("/Sound/Fx")->voice;
+    fx->pitch = 0.5f;
+    rt.frame(dt);
+    EXPECT_FLOAT_EQ(rec->voice_pitch(fx->voice_id()), 0.5f) << "picked up by the mixer's step";
+    EXPECT_FLOAT_EQ(rec->voice_pitch(shot), 1) << "one-shots play as made";
+    fx->pitch = 100;
+    rt.frame(dt);
+    EXPECT_FLOAT_EQ(rec->voice_pitch(fx->voice_id()), 4) << "clamped";
+}
+
 TEST_F(Audio, DeactivatingOrDestroyingSilencesAndInactiveSourcesRefuseToPlay) {
     GameObject* music_object = &music->game_object();
     music_object->set_active(false);

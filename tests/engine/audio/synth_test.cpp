@@ -11,7 +11,8 @@
 namespace {
 
 bool is_loop(std::string_view name) {
-    return name == "menu_music" || name == "race_music" || name == "rain" || name == "engine";
+    return name == "menu_music" || name == "race_music" || name == "rain" || name == "engine" || name == "wind" ||
+           name == "tyre";
 }
 
 double peak(const eng::AudioClip& c) {
@@ -29,9 +30,10 @@ double rms(const eng::AudioClip& c) {
 TEST(Synth, MakesEveryClipTheGameNames) {
     std::set<std::string> made;
     for (auto n : eng::synth_clip_names()) made.emplace(n);
-    for (const char* wanted : {"menu_music", "race_music", "click", "countdown", "race_start", "level_complete",
-                               "level_fail", "cash_tick", "slide", "character", "ding", "engine", "engine_start",
-                               "death", "rain", "close_call", "win", "stunt", "traffic_hit"})
+    for (const char* wanted : {"menu_music",   "race_music", "click",    "countdown",  "race_start", "level_complete",
+                               "level_fail",   "cash_tick",  "slide",    "character",  "ding",       "engine",
+                               "engine_start", "death",      "rain",     "close_call", "win",        "stunt",
+                               "traffic_hit",  "wind",       "car_pass", "tyre"})
         EXPECT_TRUE(made.contains(wanted)) << wanted;
     EXPECT_EQ(eng::synthesize_clip("no_such_clip"), nullptr);
 }

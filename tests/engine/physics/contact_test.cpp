@@ -36,6 +36,37 @@ TEST_F(PhysicsContacts, ContactStartCarriesTheOtherTagAndTheClosingSpeedOnBothSi
     EXPECT_NEAR(wall_log->collisions[0].relative_speed(), 12, 0.5f);
 }
 
+TEST_F(PhysicsContacts, ABodyCanIgnoreContactsThatCloseSlowerThanItsThreshold) {
+    struct Case {
+        float start_x;
+        Vec3 velocity;  // of the rammer; the target stands still
+        bool target_hears;
+    };
+    // Head on at 2 and 8 m/s, and a fast scrape along the target's side (closing at 1 m/s).
+    const Case cases[] = {{-2, {2, 0, 0}, false}, {-2, {8, 0, 0}, true}, {-1.2f, {1, 0, 15}, false}};
+    std::vector<test::PhysicsLog*> target_logs, rammer_logs;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const float z = 200.0f * float(i);
+        auto* target = object("Opponent", {0, 1, z});
+        auto* trb = body(target, 200);
+        trb->use_gravity = false;
+        trb->min_contact_speed = 4;
+        box(target, {1, 1, 40});
+        target_logs.push_back(log(target, "target"));
+        auto* rammer = object("Bike", {cases[i].start_x, 1, z - 5});
+        auto* rrb = body(rammer, 200);
+        rrb->use_gravity = false;
+        rrb->velocity = cases[i].velocity;
+        box(rammer, {1, 1, 2});
+        rammer_logs.push_back(log(rammer, "rammer"));
+    }
+    seconds(1);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(target_logs[i]->collisions.size(), cases[i].target_hears ? 1u : 0u) << "case " << i;
+        EXPECT_EQ(rammer_logs[i]->collisions.size(), 1u) << "case " << i << ": the rammer hears every contact";
+    }
+}
+
 TEST_F(PhysicsContacts, RestingContactStartsOnceAndAgainAfterLeaving) {
     floor("Road");
     auto* crate = object("Crate", {0, 1, 0});

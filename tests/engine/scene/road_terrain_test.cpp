@@ -5,6 +5,8 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/runtime.hpp"
+#include "engine/physics/mesh_collider.hpp"
+#include "engine/physics/physics_world.hpp"
 #include "engine/scene/road_geometry.hpp"
 #include "engine/scene/road_mesh.hpp"
 #include "engine/scene/terrain.hpp"
@@ -102,4 +104,38 @@ TEST(Terrain, SettlesJustBelowTheRoadAndOpensAValleyUnderABridge) {
     EXPECT_LT(under_bridge, 2.0f - road->bridge_depth + 1.0f);
     EXPECT_GT(far_max, 6.0f) << "hills away from the road";
     EXPECT_EQ(eng::build_terrain_model(*ground, eng::World::snow).materials[0].name, "Snow");
+}
+
+TEST(Terrain, IsSolidBesideTheRoadAndLeavesTheFlatBandToTheRoadsCollider) {
+    eng::Runtime rt;
+    auto* road = eng::GameObject::create("Road")->add_component<eng::RoadMesh>();
+    road->points = {{0, 2, -200}, {0, 2, 200}};
+    road->bridges = {{250, 300}};  // z 50..100
+    eng::GameObject* ground_obj = eng::GameObject::create("Ground");
+    ground_obj->transform().set_position({0, 1, 0});
+    auto* ground = ground_obj->add_component<eng::Terrain>();
+    ground->size = {400, 400};
+    ground->cell = 5;
+    ground->hill_height = 30;
+    ground->road = road;
+    rt.frames(2, 1.0 / 60);
+    ASSERT_NE(ground_obj->get_component<eng::MeshCollider>(), nullptr);
+    eng::RaycastHit hit;
+    auto ground_at = [&](float x, float z) {
+        return eng::Physics::raycast({x, 100, z}, {0, -1, 0}, 300, hit) ? hit.point.y : -1e9f;
+    };
+    // Out in the hills the collider is the drawn ground (heights from the same grid).
+    eng::TerrainGrid grid = eng::build_terrain_grid(*ground);
+    EXPECT_NEAR(ground_at(-200 + 5 * 10, -200 + 5 * 4), grid.height[grid.at(10, 4)] + 1, 0.01f);
+    EXPECT_GT(ground_at(150, -100), 4.0f);
+    EXPECT_NEAR(ground_at(17, -100), 2 - 0.3f, 0.3f) << "just below the road past the shoulders";
+    EXPECT_EQ(ground_at(2, -100), -1e9f) << "the road's own collider carries the band beside it";
+    EXPECT_LT(ground_at(2, 75), 2.0f - road->bridge_depth + 1.0f) << "the valley under a bridge is ground too";
+
+    // A scene that brings its own collider, or turns it off, gets none made.
+    eng::GameObject* other = eng::GameObject::create("Other");
+    auto* off = other->add_component<eng::Terrain>();
+    off->collider = false;
+    rt.frames(1, 1.0 / 60);
+    EXPECT_EQ(other->get_component<eng::MeshCollider>(), nullptr);
 }

@@ -69,7 +69,7 @@ TEST_F(DrivingPads, ASteeringPadOverAHeldKeyLetsGoOfItsOwnInputOnly) {
     rt.input().set_key("up", true);
     const eng::Vec2 right = centre("RightButton");
     pointer(right, true, 1);
-    EXPECT_EQ(dc->steer_output, 1);
+    EXPECT_GT(dc->steer_output, 0.8f) << "near full lock (less the faster the bike goes)";
     EXPECT_TRUE(rider->right);
     pointer(right, false, 1);
     EXPECT_EQ(dc->steer_output, 0);

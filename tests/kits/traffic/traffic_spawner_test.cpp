@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/audio_mixer.hpp"
 #include "engine/core/log.hpp"
 #include "engine/physics/collision.hpp"
+#include "engine/scene/camera.hpp"
 #include "kits/traffic/traffic_car.hpp"
 #include "kits/traffic/traffic_spawner.hpp"
 #include "tests/kits/vehicle/vehicle_fixture.hpp"
@@ -191,6 +193,57 @@ TEST_F(TrafficSpawning, WithoutPathOrPlayerItWaitsAndSaysSo) {
     bike->set_tag("Player");  // found by its tag
     seconds(0.5);
     EXPECT_EQ(spawner->active_cars(), 7);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TrafficSpawning, NewCarsAppearOutOfTheCamerasSightAndSomeBehindThePlayer) {
+    // A chase camera behind the bike, looking along the road, clear to 340 m.
+    eng::GameObject* eye = eng::GameObject::create("Eye", bike);
+    eye->transform().set_local_position({0, 3, -6});
+    auto* cam = eye->add_component<eng::Camera>();
+    cam->far_clip = 400;
+    spawner->set_car_count(7);
+    controller(bike).throttle = 1;
+    controller(bike).max_speed = 100;
+    rt.frame(dt);  // the first fill may stand anywhere: the race is not shown yet
+    std::vector<eng::GameObject*> before = spawner->cars();
+    int appeared = 0, behind = 0;
+    for (int i = 0; i < 60 * 40; ++i) {
+        rt.frame(dt);
+        const float cam_z = eye->transform().position().z;
+        std::vector<eng::GameObject*> now = spawner->cars();
+        for (eng::GameObject* car : now) {
+            if (std::find(before.begin(), before.end(), car) != before.end()) continue;
+            ++appeared;
+            const float z = car->transform().position().z;
+            if (z < cam_z) ++behind;
+            EXPECT_TRUE(z < cam_z || z - cam_z > 0.85f * cam->far_clip - 6) << "appeared " << z - cam_z << " m ahead";
+        }
+        before = now;
+    }
+    EXPECT_GT(appeared, 7) << "cars are recycled and placed again as the bike rides on";
+    EXPECT_GT(behind, 0) << "some come up from behind, running the player's way";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TrafficSpawning, OncomingCarsSoundTheirPassingJustBeforeTheyMeetTheBike) {
+    spawner->lanes = {-2.5f};
+    spawner->set_car_count(3);
+    controller(bike).throttle = 1;
+    controller(bike).max_speed = 100;
+    seconds(30);
+    EXPECT_GT(spawner->passed, 3);
+    EXPECT_GE(spawner->pass_sounds, spawner->passed - 1) << "every close meeting is heard";
+    eng::NullAudioBackend* rec = eng::AudioMixer::get().recorder();
+    ASSERT_NE(rec, nullptr);
+    const auto clips = rec->clips_started();
+    EXPECT_EQ(std::count(clips.begin(), clips.end(), "car_pass"), spawner->pass_sounds);
 }
 
 }  // namespace

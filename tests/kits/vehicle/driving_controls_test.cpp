@@ -21,16 +21,41 @@ TEST_F(DrivingInput, ButtonsSteerAndRideOnlyInTheButtonScheme) {
     pad->press_right();
     frames();
     EXPECT_EQ(vc.throttle, 1);
-    EXPECT_EQ(vc.steer, 1) << "button steering swings to full lock";
+    EXPECT_GT(vc.steer, 0.85f) << "button steering swings to (nearly) full lock while slow";
     pad->release_right();
     pad->press_left();
     frames();
-    EXPECT_EQ(vc.steer, -1);
+    EXPECT_LT(vc.steer, -0.85f);
     pad->set_control_scheme(1);
     pad->press_throttle();
     frames();
     EXPECT_EQ(vc.throttle, 0) << "buttons belong to scheme 0";
     EXPECT_EQ(vc.steer, 0);
+}
+
+TEST_F(DrivingInput, KeySteeringRampsInSpringsBackAndLocksLessAtSpeed) {
+    // Standing: a tap swings out gradually, and letting go brings it back faster.
+    in().set_key("d", true);
+    frames(6);  // 0.1 s
+    const float tapped = vc.steer;
+    EXPECT_GT(tapped, 0.1f);
+    EXPECT_LT(tapped, 0.5f) << "ramps in, no jump to full lock";
+    frames(60);
+    EXPECT_NEAR(vc.steer, 1, 1e-4f) << "full lock when standing";
+    in().set_key("d", false);
+    frames(6);
+    EXPECT_LT(vc.steer, 1 - 2 * tapped) << "springs back faster than it swung out";
+    frames(20);
+    EXPECT_EQ(vc.steer, 0) << "and settles at the centre";
+
+    // At top speed the keys reach only part of the lock.
+    vc.max_speed = 60;
+    in().set_key("w", true);
+    frames(60 * 12);
+    ASSERT_GT(vc.speed, 58);
+    in().set_key("a", true);
+    frames(60);
+    EXPECT_NEAR(vc.steer, -pad->high_speed_steer, 0.05f);
 }
 
 struct AxisCase {
@@ -61,7 +86,7 @@ TEST_F(DrivingInput, KeyboardAndControllerWorkInEveryScheme) {
         in().set_key("d", true);
         frames();
         EXPECT_EQ(vc.throttle, 1) << scheme;
-        EXPECT_EQ(vc.steer, 1) << scheme;
+        EXPECT_GT(vc.steer, 0.8f) << scheme;
         in().set_key("w", false);
         in().set_key("d", false);
         in().set_key("space", true);
@@ -85,6 +110,7 @@ TEST_F(DrivingInput, AButtonAndAKeyHeldTogetherKeepDrivingUntilBothLetGo) {
     auto button = [this](const char* verb, const char* which) {
         ASSERT_TRUE(eng::call_method(*pad, std::string(verb) + which, {}));
     };
+    pad->high_speed_steer = 1;  // full lock at any speed: the bike rolls on from the throttle case
     for (Case c : {Case{"up", "throttle", &eng::VehicleController::throttle, 1},
                    {"a", "left", &eng::VehicleController::steer, -1},
                    {"d", "right", &eng::VehicleController::steer, 1},

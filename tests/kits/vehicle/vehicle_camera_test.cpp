@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "engine/core/log.hpp"
+#include "engine/scene/camera.hpp"
 #include "kits/vehicle/vehicle_camera.hpp"
 #include "tests/kits/vehicle/vehicle_fixture.hpp"
 
@@ -37,6 +38,47 @@ TEST_F(ChaseCamera, ThirdPersonSitsBehindAndAboveAtTheSetDistanceAndHeight) {
     seconds(2);
     EXPECT_NEAR(eye().z, bike->transform().position().z - 3, 0.05f);
     EXPECT_NEAR(eye().y, bike->transform().position().y + 2, 0.05f);
+}
+
+TEST_F(ChaseCamera, PulledBackRaisedAndLookingAheadItWidensAndTremblesWithSpeed) {
+    cam->set_third_person(3.2f, 1.4f);  // what the game sets: the rig adds to it
+    cam->pull_back = 2.5f;
+    cam->raise = 1;
+    cam->look_ahead = 10;
+    cam->speed_fov = 12;
+    cam->shake = 0.05f;
+    eng::GameObject* eye_obj = eng::GameObject::create("Eye", &cam->game_object());
+    auto* lens = eye_obj->add_component<eng::Camera>();
+    lens->fov = 60;
+    cam->snap();
+    rt.frame(dt);
+    Vec3 p = bike->transform().position();
+    EXPECT_NEAR(eye().z, p.z - 5.7f, 0.05f);
+    EXPECT_NEAR(eye().y, p.y + 2.4f, 0.05f);
+    // It aims down the road, past the rider: the bike sits low in the picture.
+    Vec3 aim = eng::normalized(Vec3{0, 1, p.z + 10} - eye());
+    EXPECT_GT(dot(cam->transform().forward(), aim), 0.999f);
+    EXPECT_NEAR(lens->fov, 60, 0.01f) << "standing: the set view";
+
+    auto& vc = controller(bike);
+    vc.max_speed = 80;
+    vc.throttle = 1;
+    seconds(15);
+    ASSERT_GT(vc.speed, 79);
+    EXPECT_NEAR(lens->fov, 72, 0.5f) << "wider at top speed";
+    // The tremble: the eye wanders a few centimetres about its smoothed place.
+    float wander = 0;
+    for (int i = 0; i < 30; ++i) {
+        rt.frame(dt);
+        Vec3 ideal = bike->transform().position() - Vec3{0, 0, 5.7f} + Vec3{0, 2.4f, 0};
+        wander = std::max(wander, std::hypot(eye().x - ideal.x, eye().y - ideal.y));
+    }
+    EXPECT_GT(wander, 0.01f);
+    EXPECT_LT(wander, 0.1f);
+    vc.throttle = 0;
+    vc.brake = 1;
+    seconds(5);
+    EXPECT_NEAR(lens->fov, 60, 0.01f) << "back to the set view once stopped";
 }
 
 TEST_F(ChaseCamera, FollowsTheBikeAsItRides) {
