@@ -22,6 +22,7 @@ GameObject* GameObject::create(std::string name, GameObject* parent) {
     GameObject* raw = owned.get();
     if (parent) {
         raw->parent_ = parent;
+        raw->transform_.invalidate();
         parent->children_.push_back(std::move(owned));
         if (Runtime::has_current()) Runtime::current().mark_order_dirty();
         raw->refresh_hierarchy_state();
@@ -92,6 +93,7 @@ std::unique_ptr<GameObject> GameObject::detach_from_owner() {
         owned = take(scene_->roots_);
     parent_ = nullptr;
     scene_ = nullptr;
+    transform_.invalidate();
     if (Runtime::has_current()) Runtime::current().mark_order_dirty();
     return owned;
 }
@@ -131,6 +133,7 @@ GameObject* GameObject::adopt(std::unique_ptr<GameObject> child) {
     GameObject* raw = child.get();
     raw->parent_ = this;
     raw->scene_ = nullptr;
+    raw->transform_.invalidate();
     children_.push_back(std::move(child));
     if (Runtime::has_current()) Runtime::current().mark_order_dirty();
     raw->refresh_hierarchy_state();
