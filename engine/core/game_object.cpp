@@ -23,6 +23,7 @@ GameObject* GameObject::create(std::string name, GameObject* parent) {
     if (parent) {
         raw->parent_ = parent;
         raw->transform_.invalidate();
+        detail::hierarchy_changed();
         parent->children_.push_back(std::move(owned));
         if (Runtime::has_current()) Runtime::current().mark_order_dirty();
         raw->refresh_hierarchy_state();
@@ -45,6 +46,7 @@ void GameObject::refresh_hierarchy_state() {
 
 void GameObject::set_hierarchy_active(bool active) {
     active_in_hierarchy_ = active;
+    detail::hierarchy_changed();
     if (active) {
         for (std::size_t i = 0; i < components_.size(); ++i) {
             if (!active_in_hierarchy_) return;  // a callback deactivated us again
@@ -94,6 +96,7 @@ std::unique_ptr<GameObject> GameObject::detach_from_owner() {
     parent_ = nullptr;
     scene_ = nullptr;
     transform_.invalidate();
+    detail::hierarchy_changed();
     if (Runtime::has_current()) Runtime::current().mark_order_dirty();
     return owned;
 }
@@ -118,6 +121,7 @@ void GameObject::set_parent(GameObject* new_parent, bool world_position_stays) {
         scene_ = home;
         home->roots_.push_back(std::move(owned));
     }
+    detail::hierarchy_changed();
     if (world_position_stays) {
         transform_.set_position(wp);
         transform_.set_rotation(wr);
@@ -134,6 +138,7 @@ GameObject* GameObject::adopt(std::unique_ptr<GameObject> child) {
     raw->parent_ = this;
     raw->scene_ = nullptr;
     raw->transform_.invalidate();
+    detail::hierarchy_changed();
     children_.push_back(std::move(child));
     if (Runtime::has_current()) Runtime::current().mark_order_dirty();
     raw->refresh_hierarchy_state();
@@ -197,7 +202,9 @@ bool GameObject::is_descendant_of(const GameObject* ancestor) const {
 Component* GameObject::attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->object_ = this;
+    c->type_slot_ = detail::type_slot_of(typeid(*c));
     components_.push_back(std::move(component));
+    detail::hierarchy_changed();
     if (Runtime::has_current()) Runtime::current().mark_order_dirty();
     if (active_in_hierarchy_) {
         c->awoken_ = true;
