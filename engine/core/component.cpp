@@ -21,9 +21,11 @@ void Component::set_enabled(bool enabled) {
     if (!object_ || !object_->active_in_hierarchy()) return;
     if (enabled && !live_) {
         live_ = true;
+        detail::hierarchy_changed();
         detail::guarded(*this, "on_enable", [this] { on_enable(); });
     } else if (!enabled && live_) {
         live_ = false;
+        detail::hierarchy_changed();
         detail::guarded(*this, "on_disable", [this] { on_disable(); });
     }
 }

@@ -59,6 +59,7 @@ void GameObject::set_hierarchy_active(bool active) {
             }
             if (c->enabled_ && !c->live_) {
                 c->live_ = true;
+                detail::hierarchy_changed();
                 detail::guarded(*c, "on_enable", [c] { c->on_enable(); });
             }
         }
@@ -71,6 +72,7 @@ void GameObject::set_hierarchy_active(bool active) {
             routines.stop_owner(c);
             if (c->live_) {
                 c->live_ = false;
+                detail::hierarchy_changed();
                 detail::guarded(*c, "on_disable", [c] { c->on_disable(); });
             }
         }
@@ -211,6 +213,7 @@ Component* GameObject::attach(std::unique_ptr<Component> component) {
         detail::guarded(*c, "awake", [c] { c->awake(); });
         if (active_in_hierarchy_ && c->enabled_ && !c->live_) {
             c->live_ = true;
+            detail::hierarchy_changed();
             detail::guarded(*c, "on_enable", [c] { c->on_enable(); });
         }
     }

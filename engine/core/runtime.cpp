@@ -92,15 +92,18 @@ std::size_t Runtime::next_service_slot() {
 const std::vector<Component*>& Runtime::pass_list(Pass pass) {
     const auto& all = component_order();
     if (pass == pass_all) return all;
-    if (passes_dirty_) {
+    // Only live components: what turns one on or off moves the hierarchy epoch.
+    if (passes_dirty_ || passes_epoch_ != hierarchy_epoch()) {
         for (auto& list : passes_) list.clear();
         for (Component* c : all) {
+            if (!c->live_ || c->destroy_marked_) continue;
             if (!c->started_) passes_[pass_start].push_back(c);
             if (!(c->lacks_ & Component::lacks_fixed_update)) passes_[pass_fixed_update].push_back(c);
             if (!(c->lacks_ & Component::lacks_update)) passes_[pass_update].push_back(c);
             if (!(c->lacks_ & Component::lacks_late_update)) passes_[pass_late_update].push_back(c);
         }
         passes_dirty_ = false;
+        passes_epoch_ = hierarchy_epoch();
     }
     return passes_[pass];
 }
@@ -130,7 +133,8 @@ void Runtime::frame(double unscaled_seconds) {
         c.started_ = started_any = true;
         detail::guarded(c, "start", [&c] { c.start(); });
     });
-    if (started_any && !passes_dirty_) std::erase_if(passes_[pass_start], [](Component* c) { return c->started_; });
+    if (started_any && !passes_dirty_ && passes_epoch_ == hierarchy_epoch())
+        std::erase_if(passes_[pass_start], [](Component* c) { return c->started_; });
     while (clock_.accumulator_ns >= clock_.fixed_step_ns) step_fixed();  // 5
     for_each_live(pass_update, [this](Component& c) {                    // 6
         if (!c.started_) return;

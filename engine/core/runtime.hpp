@@ -187,6 +187,7 @@ private:
     bool order_dirty_ = true;
     std::vector<Component*> passes_[pass_all];
     bool passes_dirty_ = true;
+    std::uint64_t passes_epoch_ = 0;
     std::vector<Component*> pass_scratch_;
     Runtime* previous_ = nullptr;
 };
