@@ -15,6 +15,7 @@ GameObject::~GameObject() {
     // Children first, then components, so nothing outlives what it points into.
     children_.clear();
     components_.clear();
+    detail::hierarchy_changed();
 }
 
 GameObject* GameObject::create(std::string name, GameObject* parent) {
