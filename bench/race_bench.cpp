@@ -146,6 +146,7 @@ private:
 // then stepped at the game's fixed step for as many steps as the race loop ran,
 // casting each step the rays the game casts: one suspension ray per wheel mount
 // of every vehicle, two look-ahead rays per AI rider and one per traffic car.
+// Triggers are there too (no contact response; those on bodies follow them).
 // What is left above it is the engine and the game around physics.
 class Floor {
 public:
@@ -161,8 +162,12 @@ public:
         }
         for (eng::Component* c : eng::Runtime::current().component_order()) {
             auto* col = dynamic_cast<eng::Collider*>(c);
-            if (!col || !col->is_active_and_enabled() || col->is_trigger) continue;
+            if (!col || !col->is_active_and_enabled()) continue;
             eng::Rigidbody* rb = col->attached_rigidbody();
+            if (col->is_trigger) {
+                add_trigger(*col, rb && body_index.count(rb) ? int(body_index[rb]) : -1);
+                continue;
+            }
             if (rb && body_index.count(rb)) {
                 Body& b = bodies_[body_index[rb]];
                 if (auto shape = make_shape(*col, false)) {
@@ -215,10 +220,12 @@ public:
         for (Body& b : bodies_)
             if (b.body) world_.removeRigidBody(b.body.get());
         for (auto& o : statics_) world_.removeCollisionObject(o.get());
+        for (auto& t : triggers_) world_.removeCollisionObject(t.object.get());
     }
 
     int bodies() const { return int(bodies_.size()); }
     int statics() const { return int(statics_.size()); }
+    int triggers() const { return int(triggers_.size()); }
     int rays_per_step() const {
         int n = 0;
         for (const Vehicle& v : vehicles_) n += int(v.wheels.size()) + v.look_ahead;
@@ -230,6 +237,10 @@ public:
         const auto t0 = Clock::now();
         for (int i = 0; i < steps; ++i) {
             for (const Vehicle& v : vehicles_) query(v);
+            // Triggers on bodies follow them, as the game's do.
+            for (const Trigger& t : triggers_)
+                if (t.body >= 0)
+                    t.object->setWorldTransform(bodies_[std::size_t(t.body)].body->getWorldTransform() * t.offset);
             world_.stepSimulation(dt, 0, dt);
         }
         return std::chrono::duration<double>(Clock::now() - t0).count();
@@ -239,6 +250,7 @@ private:
     struct Body {
         std::unique_ptr<btCompoundShape> compound = std::make_unique<btCompoundShape>();
         std::unique_ptr<btRigidBody> body;
+        const eng::Rigidbody* owner = nullptr;
         btTransform start;
         btVector3 velocity;
         float mass = 0, drag = 0, angular_drag = 0;
@@ -250,6 +262,31 @@ private:
         float mass = 1;
         int look_ahead = 0;
     };
+    struct Trigger {
+        std::unique_ptr<btCollisionObject> object;
+        int body = -1;  // index in bodies_, or -1 for a fixed trigger
+        btTransform offset;
+    };
+    void add_trigger(const eng::Collider& c, int body) {
+        auto shape = make_shape(c, true);
+        if (!shape) return;
+        Trigger t;
+        t.object = std::make_unique<btCollisionObject>();
+        t.object->setCollisionShape(shape.get());
+        t.object->setCollisionFlags(t.object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        const btTransform world = pose(c.world_center(), c.transform().rotation());
+        t.object->setWorldTransform(world);
+        t.body = body;
+        if (body >= 0) {
+            const eng::Transform& tf = bodies_[std::size_t(body)].owner->transform();
+            t.offset = pose(tf.position(), tf.rotation()).inverse() * world;
+        }
+        // Fixed triggers meet moving bodies, moving ones meet everything but triggers.
+        world_.addCollisionObject(t.object.get(), body >= 0 ? 16 : 8, body >= 0 ? 1 | 2 | 4 : 1 | 4);
+        shapes_.push_back(std::move(shape));
+        triggers_.push_back(std::move(t));
+    }
+
     struct NotSelf : btCollisionWorld::ClosestRayResultCallback {
         const btCollisionObject* self;
         NotSelf(const btVector3& a, const btVector3& b, const btCollisionObject* s)
@@ -266,6 +303,7 @@ private:
 
     static Body make_body(const eng::Rigidbody& rb) {
         Body b;
+        b.owner = &rb;
         const eng::Transform& tf = rb.transform();
         b.start = pose(tf.position(), tf.rotation());
         b.velocity = btVector3(rb.velocity.x, rb.velocity.y, rb.velocity.z);
@@ -297,14 +335,21 @@ private:
             case eng::ColliderKind::mesh: {
                 auto& mesh = static_cast<const eng::MeshCollider&>(c);
                 if (!fixed || mesh.indices.size() < 3) return nullptr;
-                auto tris = std::make_unique<btTriangleMesh>();
+                // As the game builds it: local vertices, the object's scale on the shape.
+                auto tris = std::make_unique<btTriangleMesh>(true, false);
+                const int n = int(mesh.vertices.size());
                 auto v = [&](int i) {
-                    eng::Vec3 p = eng::scale(s, mesh.vertices[std::size_t(i)]) - eng::scale(s, c.center);
+                    eng::Vec3 p = mesh.vertices[std::size_t(i)];
                     return btVector3(p.x, p.y, p.z);
                 };
-                for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
-                    tris->addTriangle(v(mesh.indices[i]), v(mesh.indices[i + 1]), v(mesh.indices[i + 2]));
+                for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+                    int a = mesh.indices[i], b = mesh.indices[i + 1], d = mesh.indices[i + 2];
+                    if (a < 0 || b < 0 || d < 0 || a >= n || b >= n || d >= n) continue;
+                    tris->addTriangle(v(a), v(b), v(d), false);
+                }
+                if (tris->getNumTriangles() == 0) return nullptr;
                 auto shape = std::make_unique<btBvhTriangleMeshShape>(tris.get(), true);
+                shape->setLocalScaling(btVector3(std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)));
                 meshes_.push_back(std::move(tris));
                 return shape;
             }
@@ -319,6 +364,7 @@ private:
         for (eng::Vec3 w : v.wheels) {
             btVector3 from = tf * btVector3(w.x, w.y, w.z), to = from - up * v.suspension;
             NotSelf cb(from, to, &body);
+            cb.m_collisionFilterMask = 1 | 2 | 4;  // no triggers, as the game's rays
             world_.rayTest(from, to, cb);
             if (cb.hasHit()) body.applyCentralForce(up * (v.mass * 9.81f / float(v.wheels.size())) * 1.2f);
         }
@@ -341,6 +387,7 @@ private:
     std::vector<std::unique_ptr<btCollisionShape>> shapes_;
     std::vector<std::unique_ptr<btCollisionObject>> statics_;
     std::vector<Body> bodies_;
+    std::vector<Trigger> triggers_;
     std::vector<Vehicle> vehicles_;
 };
 
@@ -481,6 +528,8 @@ void autopilot_race(benchmark::State& state) {
         state.counters["loop_of_floor"] = floor_s / result.loop_wall_s;
         state.counters["floor_bodies"] = floor.bodies();
         state.counters["floor_rays"] = floor.rays_per_step();
+        state.counters["floor_statics"] = floor.statics();
+        state.counters["floor_triggers"] = floor.triggers();
         state.counters["sim_s"] = sim_s;
         state.counters["hash"] = double(hash_of(result));
         state.counters["decided_at_s"] = double(result.decided_frame) / fps;
