@@ -1,5 +1,9 @@
 #include "engine/core/component.hpp"
 
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
+
 #include "engine/core/callbacks.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
@@ -13,12 +17,15 @@ const std::string& Component::name() const { return object_->name(); }
 void Component::set_enabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    detail::hierarchy_changed();
     if (!object_ || !object_->active_in_hierarchy()) return;
     if (enabled && !live_) {
         live_ = true;
+        detail::hierarchy_changed();
         detail::guarded(*this, "on_enable", [this] { on_enable(); });
     } else if (!enabled && live_) {
         live_ = false;
+        detail::hierarchy_changed();
         detail::guarded(*this, "on_disable", [this] { on_disable(); });
     }
 }
@@ -51,6 +58,14 @@ bool Component::is_invoking(std::string_view method) const {
 }
 
 namespace detail {
+
+std::uint32_t type_slot_of(const std::type_info& type) {
+    static std::mutex mutex;
+    static std::unordered_map<std::type_index, std::uint32_t> slots;
+    std::lock_guard lock(mutex);
+    auto [it, added] = slots.try_emplace(std::type_index(type), std::uint32_t(slots.size()));
+    return it->second;
+}
 
 std::string describe(const Component& c) { return component_type_name(c) + " on '" + c.game_object().path() + "'"; }
 

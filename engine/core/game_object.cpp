@@ -15,6 +15,7 @@ GameObject::~GameObject() {
     // Children first, then components, so nothing outlives what it points into.
     children_.clear();
     components_.clear();
+    detail::hierarchy_changed();
 }
 
 GameObject* GameObject::create(std::string name, GameObject* parent) {
@@ -22,6 +23,8 @@ GameObject* GameObject::create(std::string name, GameObject* parent) {
     GameObject* raw = owned.get();
     if (parent) {
         raw->parent_ = parent;
+        raw->transform_.invalidate();
+        detail::hierarchy_changed();
         parent->children_.push_back(std::move(owned));
         if (Runtime::has_current()) Runtime::current().mark_order_dirty();
         raw->refresh_hierarchy_state();
@@ -44,6 +47,7 @@ void GameObject::refresh_hierarchy_state() {
 
 void GameObject::set_hierarchy_active(bool active) {
     active_in_hierarchy_ = active;
+    detail::hierarchy_changed();
     if (active) {
         for (std::size_t i = 0; i < components_.size(); ++i) {
             if (!active_in_hierarchy_) return;  // a callback deactivated us again
@@ -56,6 +60,7 @@ void GameObject::set_hierarchy_active(bool active) {
             }
             if (c->enabled_ && !c->live_) {
                 c->live_ = true;
+                detail::hierarchy_changed();
                 detail::guarded(*c, "on_enable", [c] { c->on_enable(); });
             }
         }
@@ -68,6 +73,7 @@ void GameObject::set_hierarchy_active(bool active) {
             routines.stop_owner(c);
             if (c->live_) {
                 c->live_ = false;
+                detail::hierarchy_changed();
                 detail::guarded(*c, "on_disable", [c] { c->on_disable(); });
             }
         }
@@ -92,6 +98,8 @@ std::unique_ptr<GameObject> GameObject::detach_from_owner() {
         owned = take(scene_->roots_);
     parent_ = nullptr;
     scene_ = nullptr;
+    transform_.invalidate();
+    detail::hierarchy_changed();
     if (Runtime::has_current()) Runtime::current().mark_order_dirty();
     return owned;
 }
@@ -116,6 +124,7 @@ void GameObject::set_parent(GameObject* new_parent, bool world_position_stays) {
         scene_ = home;
         home->roots_.push_back(std::move(owned));
     }
+    detail::hierarchy_changed();
     if (world_position_stays) {
         transform_.set_position(wp);
         transform_.set_rotation(wr);
@@ -131,6 +140,8 @@ GameObject* GameObject::adopt(std::unique_ptr<GameObject> child) {
     GameObject* raw = child.get();
     raw->parent_ = this;
     raw->scene_ = nullptr;
+    raw->transform_.invalidate();
+    detail::hierarchy_changed();
     children_.push_back(std::move(child));
     if (Runtime::has_current()) Runtime::current().mark_order_dirty();
     raw->refresh_hierarchy_state();
@@ -194,13 +205,16 @@ bool GameObject::is_descendant_of(const GameObject* ancestor) const {
 Component* GameObject::attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->object_ = this;
+    c->type_slot_ = detail::type_slot_of(typeid(*c));
     components_.push_back(std::move(component));
+    detail::hierarchy_changed();
     if (Runtime::has_current()) Runtime::current().mark_order_dirty();
     if (active_in_hierarchy_) {
         c->awoken_ = true;
         detail::guarded(*c, "awake", [c] { c->awake(); });
         if (active_in_hierarchy_ && c->enabled_ && !c->live_) {
             c->live_ = true;
+            detail::hierarchy_changed();
             detail::guarded(*c, "on_enable", [c] { c->on_enable(); });
         }
     }

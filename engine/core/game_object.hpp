@@ -66,14 +66,14 @@ public:
     template <class T>
     T* get_component() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroy_marked()) return t;
+            if (auto* t = component_cast<T>(c.get()); t && !c->destroy_marked()) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> get_components() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroy_marked()) out.push_back(t);
+            if (auto* t = component_cast<T>(c.get()); t && !c->destroy_marked()) out.push_back(t);
         return out;
     }
     // This object first, then its ancestors.

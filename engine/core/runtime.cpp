@@ -1,6 +1,7 @@
 #include "engine/core/runtime.hpp"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/callbacks.hpp"
 #include "engine/core/game_object.hpp"
@@ -60,6 +61,9 @@ Runtime::~Runtime() {
     routines_.clear();
     active_.reset();
     systems_.clear();
+    // A service's teardown may still look others up; those go by the scan from here on.
+    tearing_down_ = true;
+    service_slots_.clear();
     while (!services_.empty()) services_.pop_back();  // newest first
     g_current = previous_;
 }
@@ -80,12 +84,41 @@ const std::vector<Component*>& Runtime::component_order() {
     return order_;
 }
 
+std::size_t Runtime::next_service_slot() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
+
+const std::vector<Component*>& Runtime::pass_list(Pass pass) {
+    const auto& all = component_order();
+    if (pass == pass_all) return all;
+    // Only live components: what turns one on or off moves the hierarchy epoch.
+    if (passes_dirty_ || passes_epoch_ != hierarchy_epoch()) {
+        for (auto& list : passes_) list.clear();
+        for (Component* c : all) {
+            if (!c->live_ || c->destroy_marked_) continue;
+            if (!c->started_) passes_[pass_start].push_back(c);
+            if (!(c->lacks_ & Component::lacks_fixed_update)) passes_[pass_fixed_update].push_back(c);
+            if (!(c->lacks_ & Component::lacks_update)) passes_[pass_update].push_back(c);
+            if (!(c->lacks_ & Component::lacks_late_update)) passes_[pass_late_update].push_back(c);
+        }
+        passes_dirty_ = false;
+        passes_epoch_ = hierarchy_epoch();
+    }
+    return passes_[pass];
+}
+
 template <class F>
-void Runtime::for_each_live(F&& f) {
-    // A copy: callbacks may add objects and components.
-    std::vector<Component*> list = component_order();
+void Runtime::for_each_live(Pass pass, F&& f) {
+    // A copy: callbacks may add objects and components. The buffer is reused; a
+    // nested pass simply gets a fresh one.
+    std::vector<Component*> list = std::move(pass_scratch_);
+    const auto& source = pass_list(pass);
+    list.assign(source.begin(), source.end());
     for (Component* c : list)
         if (c->live_ && !c->destroy_marked_) f(*c);
+    list.clear();
+    pass_scratch_ = std::move(list);
 }
 
 void Runtime::frame(double unscaled_seconds) {
@@ -94,18 +127,25 @@ void Runtime::frame(double unscaled_seconds) {
     clock_.advance(to_ns(unscaled_seconds));  // 2
     apply_pending_loads();                    // 3
     advance_async_loads();
-    for_each_live([](Component& c) {  // 4
+    bool started_any = false;
+    for_each_live(pass_start, [&started_any](Component& c) {  // 4
         if (c.started_) return;
-        c.started_ = true;
+        c.started_ = started_any = true;
         detail::guarded(c, "start", [&c] { c.start(); });
     });
+    if (started_any && !passes_dirty_ && passes_epoch_ == hierarchy_epoch())
+        std::erase_if(passes_[pass_start], [](Component* c) { return c->started_; });
     while (clock_.accumulator_ns >= clock_.fixed_step_ns) step_fixed();  // 5
-    for_each_live([](Component& c) {                                     // 6
-        if (c.started_) detail::guarded(c, "update", [&c] { c.update(); });
+    for_each_live(pass_update, [this](Component& c) {                    // 6
+        if (!c.started_) return;
+        detail::guarded(c, "update", [&c] { c.update(); });
+        if (c.lacks_ & Component::lacks_update) passes_dirty_ = true;
     });
-    routines_.resume_due();           // 7
-    for_each_live([](Component& c) {  // 8
-        if (c.started_) detail::guarded(c, "late_update", [&c] { c.late_update(); });
+    routines_.resume_due();                                 // 7
+    for_each_live(pass_late_update, [this](Component& c) {  // 8
+        if (!c.started_) return;
+        detail::guarded(c, "late_update", [&c] { c.late_update(); });
+        if (c.lacks_ & Component::lacks_late_update) passes_dirty_ = true;
     });
     for (System* s : std::vector<System*>(systems_))  // 9
         guarded_system(*s, "frame_end", [s] { s->frame_end(); });
@@ -124,8 +164,10 @@ void Runtime::step_fixed() {
     std::int64_t step = clock_.fixed_step_ns;
     clock_.accumulator_ns -= step;
     clock_.in_fixed_step = true;
-    for_each_live([](Component& c) {
-        if (c.started_) detail::guarded(c, "fixed_update", [&c] { c.fixed_update(); });
+    for_each_live(pass_fixed_update, [this](Component& c) {
+        if (!c.started_) return;
+        detail::guarded(c, "fixed_update", [&c] { c.fixed_update(); });
+        if (c.lacks_ & Component::lacks_fixed_update) passes_dirty_ = true;
     });
     for (System* s : std::vector<System*>(systems_))
         guarded_system(*s, "fixed_step", [s, step] { s->fixed_step(float(to_seconds(step))); });
@@ -140,7 +182,7 @@ void Runtime::add_system(System* system) {
 void Runtime::remove_system(System* system) { std::erase(systems_, system); }
 
 void Runtime::notify_focus(bool focused) {
-    for_each_live([focused](Component& c) {
+    for_each_live(pass_all, [focused](Component& c) {
         detail::guarded(c, "on_application_focus", [&c, focused] { c.on_application_focus(focused); });
     });
 }
@@ -283,7 +325,10 @@ void destroy(Object* object, float delay) {
 
 void Runtime::destroy(Object* object, float delay) {
     if (!object) return;
-    if (delay <= 0) object->destroy_marked_ = true;
+    if (delay <= 0) {
+        object->destroy_marked_ = true;
+        detail::hierarchy_changed();
+    }
     destroys_.push_back({object->handle(), clock_.scaled_ns + to_ns(std::max(delay, 0.0f))});
 }
 
@@ -323,6 +368,7 @@ void Runtime::destroy_now(Component* c) {
 
 void Runtime::destroy_now(GameObject* o) {
     o->destroy_marked_ = true;
+    detail::hierarchy_changed();
     if (o->active_in_hierarchy_) o->set_hierarchy_active(false);
     auto notify = [this](auto& self, GameObject& g) -> void {
         for (std::size_t i = 0; i < g.components_.size(); ++i) {

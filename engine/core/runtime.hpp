@@ -93,7 +93,10 @@ public:
     // Deferred destroy: at the end of this frame, or after `delay` seconds of scaled time.
     void destroy(Object* object, float delay = 0);
     // Copies are made by the reflection registry; the runtime only tracks order.
-    void mark_order_dirty() { order_dirty_ = true; }
+    void mark_order_dirty() {
+        order_dirty_ = passes_dirty_ = true;
+        detail::hierarchy_changed();
+    }
     // Every component of the loaded scenes, in scene order (persistent scene first).
     const std::vector<Component*>& component_order();
 
@@ -104,18 +107,26 @@ public:
     // first use and destroyed with the run, after the scene objects.
     template <class T>
     T& service() {
-        for (auto& s : services_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return *t;
+        if (T* t = find_service<T>()) return *t;
         auto owned = std::make_unique<T>();
         T& ref = *owned;
         services_.push_back(std::move(owned));
         if constexpr (std::is_base_of_v<System, T>) add_system(&ref);
         return ref;
     }
+    // Found by a scan once per type and run, then straight from a slot.
     template <class T>
     T* find_service() {
+        const std::size_t slot = service_slot<T>();
+        if (slot < service_slots_.size() && service_slots_[slot]) return static_cast<T*>(service_slots_[slot]);
         for (auto& s : services_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+            if (auto* t = dynamic_cast<T*>(s.get())) {
+                if (!tearing_down_) {
+                    if (slot >= service_slots_.size()) service_slots_.resize(slot + 1);
+                    service_slots_[slot] = t;
+                }
+                return t;
+            }
         return nullptr;
     }
 
@@ -124,8 +135,17 @@ public:
 
 private:
     friend class GameObject;
+    // The frame's passes each visit only the components that may have work there.
+    enum Pass { pass_start, pass_fixed_update, pass_update, pass_late_update, pass_all, pass_count };
+    template <class T>
+    static std::size_t service_slot() {
+        static const std::size_t slot = next_service_slot();
+        return slot;
+    }
+    static std::size_t next_service_slot();
+    const std::vector<Component*>& pass_list(Pass pass);
     template <class F>
-    void for_each_live(F&& f);
+    void for_each_live(Pass pass, F&& f);
     void step_fixed();
     void apply_pending_loads();
     void advance_async_loads();
@@ -161,8 +181,14 @@ private:
     std::vector<PendingDestroy> destroys_;
     std::vector<System*> systems_;
     std::vector<std::unique_ptr<Service>> services_;
+    std::vector<void*> service_slots_;  // by service_slot<T>()
+    bool tearing_down_ = false;
     std::vector<Component*> order_;
     bool order_dirty_ = true;
+    std::vector<Component*> passes_[pass_all];
+    bool passes_dirty_ = true;
+    std::uint64_t passes_epoch_ = 0;
+    std::vector<Component*> pass_scratch_;
     Runtime* previous_ = nullptr;
 };
 

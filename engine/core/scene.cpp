@@ -12,6 +12,8 @@ GameObject* Scene::add_root(std::unique_ptr<GameObject> object) {
     GameObject* raw = object.get();
     raw->parent_ = nullptr;
     raw->scene_ = this;
+    raw->transform_.invalidate();
+    detail::hierarchy_changed();
     roots_.push_back(std::move(object));
     if (Runtime::has_current()) Runtime::current().mark_order_dirty();
     raw->refresh_hierarchy_state();

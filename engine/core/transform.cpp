@@ -9,37 +9,47 @@ Transform* parent_of(const GameObject& o) { return o.parent() ? &o.parent()->tra
 float safe_div(float a, float b) { return std::fabs(b) > 1e-9f ? a / b : 0.0f; }
 }  // namespace
 
-Vec3 Transform::position() const {
-    Transform* p = parent_of(*owner_);
-    return p ? p->transform_point(local_position_) : local_position_;
+void Transform::refresh() const {
+    if (const Transform* p = parent_of(*owner_)) {
+        const World& pw = p->world();
+        // The same operations, in the same order, as composing the parents one by one.
+        world_.position = pw.rotation * scale(pw.scale, local_position_) + pw.position;
+        world_.rotation = (pw.rotation * local_rotation_).normalized();
+        world_.scale = scale(pw.scale, local_scale_);
+    } else {
+        world_.position = local_position_;
+        world_.rotation = local_rotation_;
+        world_.scale = local_scale_;
+    }
+    stale_ = false;
+}
+
+void Transform::invalidate_below() {
+    stale_ = true;
+    for (auto& child : owner_->children()) child->transform().invalidate();
 }
 
 void Transform::set_position(Vec3 world) {
     Transform* p = parent_of(*owner_);
     local_position_ = p ? p->inverse_transform_point(world) : world;
-}
-
-Quat Transform::rotation() const {
-    Transform* p = parent_of(*owner_);
-    return p ? (p->rotation() * local_rotation_).normalized() : local_rotation_;
+    invalidate();
 }
 
 void Transform::set_rotation(Quat world) {
     Transform* p = parent_of(*owner_);
     local_rotation_ = (p ? p->rotation().inverse() * world : world).normalized();
+    invalidate();
 }
 
-Vec3 Transform::lossy_scale() const {
-    Transform* p = parent_of(*owner_);
-    return p ? scale(p->lossy_scale(), local_scale_) : local_scale_;
+Vec3 Transform::transform_point(Vec3 local) const {
+    const World& w = world();
+    return w.rotation * scale(w.scale, local) + w.position;
 }
 
-Vec3 Transform::transform_point(Vec3 local) const { return rotation() * scale(lossy_scale(), local) + position(); }
-
-Vec3 Transform::inverse_transform_point(Vec3 world) const {
-    Vec3 v = rotation().inverse() * (world - position());
-    Vec3 s = lossy_scale();
-    return {safe_div(v.x, s.x), safe_div(v.y, s.y), safe_div(v.z, s.z)};
+Vec3 Transform::inverse_transform_point(Vec3 world_point) const {
+    const World& w = world();
+    Vec3 v = w.rotation.inverse() * (world_point - w.position);
+    return {safe_div(v.x, w.scale.x), safe_div(v.y, w.scale.y), safe_div(v.z, w.scale.z)};
 }
 
 Transform* Transform::parent() const { return parent_of(*owner_); }

@@ -1,6 +1,9 @@
 #pragma once
 // Position, rotation and scale of one object relative to its parent. The hierarchy
 // itself (parent, ordered children) belongs to GameObject; Transform forwards to it.
+// The world pose is cached: a change to a local value or to the hierarchy marks
+// the object and everything below it stale, and the next world read recomputes
+// it from the parent's (cached) pose with the same arithmetic as a full walk.
 #include <string_view>
 
 #include "engine/core/math.hpp"
@@ -16,21 +19,33 @@ public:
     GameObject& game_object() const { return *owner_; }
 
     Vec3 local_position() const { return local_position_; }
-    void set_local_position(Vec3 p) { local_position_ = p; }
+    void set_local_position(Vec3 p) {
+        local_position_ = p;
+        invalidate();
+    }
     Quat local_rotation() const { return local_rotation_; }
-    void set_local_rotation(Quat q) { local_rotation_ = q.normalized(); }
+    void set_local_rotation(Quat q) {
+        local_rotation_ = q.normalized();
+        invalidate();
+    }
     Vec3 local_euler_angles() const { return local_rotation_.euler_angles(); }
-    void set_local_euler_angles(Vec3 deg) { local_rotation_ = Quat::euler(deg); }
+    void set_local_euler_angles(Vec3 deg) {
+        local_rotation_ = Quat::euler(deg);
+        invalidate();
+    }
     Vec3 local_scale() const { return local_scale_; }
-    void set_local_scale(Vec3 s) { local_scale_ = s; }
+    void set_local_scale(Vec3 s) {
+        local_scale_ = s;
+        invalidate();
+    }
 
-    Vec3 position() const;
+    Vec3 position() const { return world().position; }
     void set_position(Vec3 world);
-    Quat rotation() const;
+    Quat rotation() const { return world().rotation; }
     void set_rotation(Quat world);
     Vec3 euler_angles() const { return rotation().euler_angles(); }
     void set_euler_angles(Vec3 deg) { set_rotation(Quat::euler(deg)); }
-    Vec3 lossy_scale() const;
+    Vec3 lossy_scale() const { return world().scale; }
     void set_position_and_rotation(Vec3 p, Quat q) {
         set_position(p);
         set_rotation(q);
@@ -57,10 +72,31 @@ public:
     int sibling_index() const;
 
 private:
+    friend class GameObject;
+    friend class Scene;
+    struct World {
+        Vec3 position{};
+        Quat rotation{};
+        Vec3 scale = Vec3::one();
+    };
+    const World& world() const {
+        if (stale_) refresh();
+        return world_;
+    }
+    void refresh() const;
+    // Marks this object and its descendants stale. A stale object's descendants are
+    // always stale too, so the walk stops at the first one already marked.
+    void invalidate() {
+        if (!stale_) invalidate_below();
+    }
+    void invalidate_below();
+
     GameObject* owner_;
     Vec3 local_position_{};
     Quat local_rotation_{};
     Vec3 local_scale_ = Vec3::one();
+    mutable World world_;
+    mutable bool stale_ = true;
 };
 
 }  // namespace eng

@@ -37,10 +37,18 @@ void Collider::on_disable() {
 }
 
 Rigidbody* Collider::attached_rigidbody() const {
-    for (const GameObject* o = &game_object(); o; o = o->parent())
-        for (Rigidbody* rb : o->get_components<Rigidbody>())
-            if (rb->is_active_and_enabled()) return rb;
-    return nullptr;
+    const std::uint64_t epoch = hierarchy_epoch();
+    if (body_epoch_ == epoch) return body_;
+    body_ = nullptr;
+    for (const GameObject* o = &game_object(); o && !body_; o = o->parent())
+        for (auto& c : o->components())
+            if (auto* rb = component_cast<Rigidbody>(c.get());
+                rb && !rb->destroy_marked() && rb->is_active_and_enabled()) {
+                body_ = rb;
+                break;
+            }
+    body_epoch_ = epoch;
+    return body_;
 }
 
 Vec3 Collider::world_center() const {

@@ -36,6 +36,10 @@ private:
     friend class PhysicsWorld;
     PhysicsWorld* world_ = nullptr;
     physics_detail::ColliderNative* native_ = nullptr;
+    // The body found by the last walk up the parents, good while nothing in the
+    // hierarchy or among the bodies changed since (see body_epoch()).
+    mutable Rigidbody* body_ = nullptr;
+    mutable std::uint64_t body_epoch_ = 0;
 };
 
 class BoxCollider : public Collider {
