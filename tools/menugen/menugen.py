@@ -269,8 +269,9 @@ def level_selection():
         back_button("Back_LevelSelectionScreen"),
         home_button(),
         viewport,
-        wide_button("UnlockButton", "UNLOCK NEXT LEVEL", (0, 80), ["showRewardedAd"], ORANGE, w=400, h=80,
-                    sprite="video", anchor=(0.5, 0), size=26),
+        # Named by type: the garage on the same object has a showRewardedAd of its own, for XP.
+        wide_button("UnlockButton", "UNLOCK NEXT LEVEL", (0, 80), ["Vexo_Menus_Script_Handler.showRewardedAd"], ORANGE,
+                    w=400, h=80, sprite="video", anchor=(0.5, 0), size=26),
     ])
 
 

@@ -126,6 +126,48 @@ TEST_F(Choices, RewardedVideoUnlocksTheLastLevel) {
     EXPECT_EQ(prefs("Levels Unlocked"), 3);
 }
 
+// Once the garage has been opened both offers listen to the one completion event;
+// each video pays only the button that started it, and a video closed early pays nobody.
+TEST_F(Choices, OneRewardedVideoPaysOnlyTheOfferThatStartedIt) {
+    auto& ads = eng::AdsClient::get();
+    const double video = ads.video_seconds + 0.5, interstitial = ads.interstitial_seconds + 0.5;
+    eng::Prefs::set_int("Levels Unlocked", 2);
+    eng::Prefs::set_int("XP", 100);
+    open_past_loading();
+    press("playButton");
+    press("SinglePlayer_Mode");
+    seconds(interstitial);
+    press("PlayLevel", 1);
+    press("ForestSelect");
+    seconds(interstitial);
+    ASSERT_EQ(screens_on(), (Screens{"VehicleSelection", "Garage"}));
+
+    press("showRewardedAd");  // the garage's "+500 XP"
+    seconds(video);
+    EXPECT_EQ(prefs("XP"), 600);
+    EXPECT_EQ(prefs("Levels Unlocked"), 2) << "the garage's video unlocks no level";
+
+    // A garage video closed early, then the level list's unlock: only the unlock pays.
+    ads.set_fill("close-early");
+    press("showRewardedAd");
+    seconds(video);
+    ads.set_fill("fill");
+    press("BackButton");
+    press("playButton");
+    press("SinglePlayer_Mode");
+    seconds(interstitial);
+    press("showRewardedAd");  // the level list's unlock button
+    seconds(video);
+    EXPECT_EQ(prefs("Levels Unlocked"), 3);
+    EXPECT_FALSE(lock_on(3));
+    EXPECT_EQ(prefs("XP"), 600) << "the unlock's video adds no XP";
+
+    // A completion nobody asked for pays nothing either.
+    ads.onCompleteRewardedVideo.raise();
+    EXPECT_EQ(prefs("Levels Unlocked"), 3);
+    EXPECT_EQ(prefs("XP"), 600);
+}
+
 TEST_F(Choices, OpponentRouteStoresDifficultyAndWorld) {
     const char* worlds[] = {"ForestSelect", "DesertSelect", "SnowSelect"};
     const char* rivals[] = {"Easy_Opponent", "Normal_Opponent", "Expert_Opponent"};
