@@ -225,12 +225,7 @@ void Self::BackButton() {
     garage->set_active(false);
 }
 
-void Self::showRewardedAd() {
-    auto& client = eng::AdsClient::get();
-    xp_offer_.start();
-    client.requestRewardedVideo(client.slots.rewardedAdUnitId);
-    client.showRewardedVideo();
-}
+void Self::showRewardedAd() { xp_offer_.show(); }
 
 // The level list's video completes here too; only the garage's own video pays XP.
 void Self::RewardedVideoComplete() {

@@ -176,12 +176,7 @@ eng::Routine Self::SceneLoader_steps(int val) {
     load.set_allow_scene_activation(true);
 }
 
-void Self::showRewardedAd() {
-    auto& ads = eng::AdsClient::get();
-    unlock_offer_.start();
-    ads.requestRewardedVideo(ads.slots.rewardedAdUnitId);
-    ads.showRewardedVideo();
-}
+void Self::showRewardedAd() { unlock_offer_.show(); }
 
 // The garage's video completes here too; only the unlock button's own video unlocks.
 void Self::RewardedVideoComplete() {

@@ -8,8 +8,9 @@ namespace menus {
 
 class RewardedOffer {
 public:
-    // Call as this offer's video is asked for; the offer started last is the one paid.
-    void start();
+    // Asks the client for a rewarded video and shows it. The video is this offer's only
+    // when it was not already on screen for another button; the one started last is paid.
+    void show();
     // True once, for the completion of the video this offer started last.
     bool claim();
 

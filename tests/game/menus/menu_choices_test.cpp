@@ -5,6 +5,7 @@
 
 #include "engine/ui/ui_input.hpp"
 #include "game/gameplay/Vexo_Gameplay_Script_Handler.hpp"
+#include "game/garage/Vexo_Vehicle_Selection.hpp"
 #include "tests/game/menus/menu_scene_fixture.hpp"
 
 namespace {
@@ -156,7 +157,8 @@ TEST_F(Choices, OneRewardedVideoPaysOnlyTheOfferThatStartedIt) {
     press("playButton");
     press("SinglePlayer_Mode");
     seconds(interstitial);
-    press("showRewardedAd");  // the level list's unlock button
+    press("showRewardedAd");                                                           // the level list's unlock button
+    at("/MenuController")->get_component<Vexo_Vehicle_Selection>()->showRewardedAd();  // over it: not the garage's
     seconds(video);
     EXPECT_EQ(prefs("Levels Unlocked"), 3);
     EXPECT_FALSE(lock_on(3));
