@@ -22,6 +22,10 @@ inline float saved_music_volume() { return eng::Prefs::get_float("savedMusicVolu
 inline bool remove_damage() { return eng::Prefs::get_int(Game_Constant_Script::removeDamagePref, 0) == 1; }
 inline bool double_time() { return eng::Prefs::get_int(Game_Constant_Script::doubleTimePref, 0) == 1; }
 inline bool rated_by_user() { return eng::Prefs::get_int("RatedByUser", 0) != 0; }
+// The level list's unlock button reads the count without a default: 0 when absent.
+inline int levels_unlocked_or_zero() { return eng::Prefs::get_int(Game_Constant_Script::unlockLevelsPref); }
+inline bool terms_shown() { return eng::Prefs::get_int("TermsShown", 0) != 0; }
+inline bool user_consent() { return eng::Prefs::get_int("userConsent") != 0; }
 inline bool car_unlocked(int vehicle_index) {
     return eng::Prefs::get_int(Game_Constant_Script::unlockCarKey(vehicle_index), 0) == 1;
 }
@@ -50,5 +54,20 @@ inline int add_xp(int amount) {
 inline void set_rated_by_user() { eng::Prefs::set_int("RatedByUser", 1); }
 inline void set_saved_volume(float volume) { eng::Prefs::set_float("savedVolume", volume); }
 inline void set_saved_music_volume(float volume) { eng::Prefs::set_float("savedMusicVolume", volume); }
+
+// The menu's choices, read by the race when it starts.
+inline void set_mode(int mode) { eng::Prefs::set_int(Game_Constant_Script::ModePref, mode); }
+inline void set_selected_level(int level) { eng::Prefs::set_int(Game_Constant_Script::currentLevelpref, level); }
+inline void set_difficulty(int difficulty) { eng::Prefs::set_int(Game_Constant_Script::Deficulti, difficulty); }
+inline void set_season(int season) { eng::Prefs::set_int(Game_Constant_Script::Season, season); }
+inline void set_quality(int quality) { eng::Prefs::set_int("Quality", quality); }
+inline void set_car_unlocked(int vehicle_index) {
+    eng::Prefs::set_int(Game_Constant_Script::unlockCarKey(vehicle_index), 1);
+}
+// The start-up consent answer; once given the panel is not shown again.
+inline void set_consent_answer(bool consent) {
+    eng::Prefs::set_int("userConsent", consent ? 1 : 0);
+    eng::Prefs::set_int("TermsShown", 1);
+}
 
 }  // namespace stored

@@ -7,7 +7,6 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
-#include "engine/data/prefs.hpp"
 #include "engine/data/registry.hpp"
 #include "game/audio/sound.hpp"
 #include "game/game_state/Game_Constant_Script.hpp"
@@ -57,7 +56,7 @@ constexpr const char* self_name = "Vexo_Vehicle_Selection";
 constexpr float fill_rest = 0.025f;  // a bar stops this close to its value
 
 std::string grouped(int value) { return eng::format_number(value, "n0"); }
-void unlock(int vehicle_index) { eng::Prefs::set_int(Game_Constant_Script::unlockCarKey(vehicle_index), 1); }
+void unlock(int vehicle_index) { stored::set_car_unlocked(vehicle_index); }
 }  // namespace
 
 void Self::awake() {
@@ -186,7 +185,7 @@ void Self::BuyButtonClicked() {
     Lockeddialoge->set_active(false);
     selectButton->set_active(true);
     unlock(carNo);
-    eng::Prefs::set_int("XP", balance - price);
+    stored::set_xp(balance - price);
     XPText->set_text(" " + grouped(stored::xp()));
 }
 
@@ -226,13 +225,11 @@ void Self::BackButton() {
     garage->set_active(false);
 }
 
-void Self::showRewardedAd() {
-    auto& client = eng::AdsClient::get();
-    client.requestRewardedVideo(client.slots.rewardedAdUnitId);
-    client.showRewardedVideo();
-}
+void Self::showRewardedAd() { xp_offer_.show(); }
 
+// The level list's video completes here too; only the garage's own video pays XP.
 void Self::RewardedVideoComplete() {
+    if (!xp_offer_.claim()) return;
     const int balance = stored::add_xp(500);
     XPText->set_text("   " + std::to_string(balance));
 }

@@ -11,6 +11,7 @@
 #include "engine/core/component.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
+#include "game/menus/rewarded_offer.hpp"
 
 namespace garage {
 class MenuSide;
@@ -61,4 +62,5 @@ private:
     bool has_vehicle(int n, const char* what) const;
     void unsubscribe();
     std::uint64_t rewarded_subscription_ = 0;
+    menus::RewardedOffer xp_offer_;  // the "+500 XP" button
 };

@@ -12,6 +12,7 @@
 #include "engine/ui/slider.hpp"
 #include "engine/ui/text.hpp"
 #include "game/garage/menu_side.hpp"
+#include "game/menus/rewarded_offer.hpp"
 
 class Vexo_Menus_Script_Handler : public eng::Component, public garage::MenuSide {
 public:
@@ -114,4 +115,5 @@ private:
     void pick_world(int value);
     int level_count() const { return int(level.size()); }
     std::uint64_t rewarded_subscription_ = 0;
+    menus::RewardedOffer unlock_offer_;  // the level list's unlock button
 };

@@ -7,7 +7,6 @@
 #include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/time.hpp"
-#include "engine/data/prefs.hpp"
 #include "engine/data/registry.hpp"
 #include "game/audio/sound.hpp"
 #include "game/game_state/Game_Constant_Script.hpp"
@@ -64,7 +63,7 @@ void Self::scroll_to_unlocked() {
 }
 
 void Self::SinglePlayer_Mode() {
-    eng::Prefs::set_int(Game_Constant_Script::ModePref, 0);
+    stored::set_mode(0);
     sound::click();
     Show_Inter_Ad();
     scroll_to_unlocked();
@@ -82,8 +81,7 @@ void Self::DataIatialize() {
 
 void Self::level_selection_initaliztion() {
     eng::Time::set_time_scale(1);
-    if (eng::Prefs::get_int(Game_Constant_Script::unlockLevelsPref) >= level_count())
-        rewardedAdsButton->set_active(false);
+    if (stored::levels_unlocked_or_zero() >= level_count()) rewardedAdsButton->set_active(false);
     levelCheck();
 }
 
@@ -102,13 +100,13 @@ void Self::PlayLevel(int levelNumber) {
     eng::GameObject* lock = level[std::size_t(levelNumber - 1)]->child(0);
     if (lock && lock->active_self()) return;
     sound::click();
-    eng::Prefs::set_int(Game_Constant_Script::currentLevelpref, levelNumber);
+    stored::set_selected_level(levelNumber);
     worldScreen->set_active(true);
     level_selection->set_active(false);
 }
 
 void Self::MultiPlayer_Mode() {
-    eng::Prefs::set_int(Game_Constant_Script::ModePref, 1);
+    stored::set_mode(1);
     sound::click();
     Show_Inter_Ad();
     if (playerPrefUnlockValue < 2) {
@@ -122,7 +120,7 @@ void Self::MultiPlayer_Mode() {
 
 void Self::pick_difficulty(int value) {
     sound::click();
-    eng::Prefs::set_int(Game_Constant_Script::Deficulti, value);
+    stored::set_difficulty(value);
     worldScreen->set_active(true);
     DifficultiScreen->set_active(false);
 }
@@ -133,7 +131,7 @@ void Self::Expert_Opponent() { pick_difficulty(2); }
 
 void Self::pick_world(int value) {
     sound::click();
-    eng::Prefs::set_int(Game_Constant_Script::Season, value);
+    stored::set_season(value);
     Show_Inter_Ad();
     VehicleSelection();
     worldScreen->set_active(false);
@@ -178,13 +176,11 @@ eng::Routine Self::SceneLoader_steps(int val) {
     load.set_allow_scene_activation(true);
 }
 
-void Self::showRewardedAd() {
-    auto& ads = eng::AdsClient::get();
-    ads.requestRewardedVideo(ads.slots.rewardedAdUnitId);
-    ads.showRewardedVideo();
-}
+void Self::showRewardedAd() { unlock_offer_.show(); }
 
+// The garage's video completes here too; only the unlock button's own video unlocks.
 void Self::RewardedVideoComplete() {
+    if (!unlock_offer_.claim()) return;
     const int unlocked = stored::add_levels_unlocked(1);
     if (unlocked >= level_count()) rewardedAdsButton->set_active(false);
     levelCheck();

@@ -1,8 +1,8 @@
 // The menu controller's settings dialog, rate dialog, outbound links and quit.
 #include "engine/core/game_object.hpp"
 #include "engine/core/services.hpp"
-#include "engine/data/prefs.hpp"
 #include "game/audio/sound.hpp"
+#include "game/game_state/stored_keys.hpp"
 #include "game/menus/Vexo_Menus_Script_Handler.hpp"
 #include "game/menus/menu_links.hpp"
 
@@ -43,7 +43,7 @@ void Self::changeQuality_Settings(int temp) {
         set_marker(lowButton, q.low);
         set_marker(mediumButton, q.medium);
         set_marker(highButton, q.high);
-        eng::Prefs::set_int("Quality", temp);
+        stored::set_quality(temp);
         return;
     }
 }

@@ -3,8 +3,8 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"
-#include "engine/data/prefs.hpp"
 #include "engine/data/registry.hpp"
+#include "game/game_state/stored_keys.hpp"
 #include "kits/ads/ads_client.hpp"
 
 ENG_REGISTER(UserConsentManager) {
@@ -35,8 +35,8 @@ void UserConsentManager::start() {
         PrivacyButton->set_active(true);
         return;
     }
-    if (eng::Prefs::get_int("TermsShown", 0) != 0) {
-        bool consent = eng::Prefs::get_int("userConsent") != 0;
+    if (stored::terms_shown()) {
+        bool consent = stored::user_consent();
         eng::AdsClient::get().slots.userConsent = consent;
         log_consent(consent);
         invoke("LoadNextScene", 2);
@@ -46,8 +46,7 @@ void UserConsentManager::start() {
 }
 
 void UserConsentManager::answer(bool consent) {
-    eng::Prefs::set_int("userConsent", consent ? 1 : 0);
-    eng::Prefs::set_int("TermsShown", 1);
+    stored::set_consent_answer(consent);
     eng::AdsClient::get().slots.userConsent = consent;
     log_consent(consent);
     TermsPanel->set_active(false);

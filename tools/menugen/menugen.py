@@ -215,7 +215,9 @@ def home():
             icon("bike", 110, ORANGE, pos=(0, 30)),
             label("BIKE RACE", 88, 760, 100, pos=(0, -55), color=YELLOW, name="Title"),
         ]),
-        label("Beat the clock. Beat your rival.", 26, 700, 40, pos=(0, 45), color=SOFT, bold=False, name="Tagline"),
+        # On a pill, as on the start-up screen: pale type alone is lost against the sky and hills.
+        node("Tagline", rect((0.5, 0.5), (0, 45), (460, 48)), image("pill", DARK), children=[
+            label("Beat the clock. Beat your rival.", 26, 440, 40, color=SOFT, bold=False)]),
         play, *tools, others,
     ], active=True, components=[{"type": "BannerEnableAndDisableScript", "ShowBanner": True}])
 
@@ -269,8 +271,9 @@ def level_selection():
         back_button("Back_LevelSelectionScreen"),
         home_button(),
         viewport,
-        wide_button("UnlockButton", "UNLOCK NEXT LEVEL", (0, 80), ["showRewardedAd"], ORANGE, w=400, h=80,
-                    sprite="video", anchor=(0.5, 0), size=26),
+        # Named by type: the garage on the same object has a showRewardedAd of its own, for XP.
+        wide_button("UnlockButton", "UNLOCK NEXT LEVEL", (0, 80), ["Vexo_Menus_Script_Handler.showRewardedAd"], ORANGE,
+                    w=400, h=80, sprite="video", anchor=(0.5, 0), size=26),
     ])
 
 

@@ -183,6 +183,10 @@ TEST_F(GarageTest, BackGoesHomeAndLeavesTheSubscriptionInPlace) {
     EXPECT_EQ(stored::xp(), 1700);
     EXPECT_EQ(g().XPText->text, "   1,700");
 
+    ads.onCompleteRewardedVideo.raise();
+    EXPECT_EQ(stored::xp(), 1700) << "one video, one reward";
+
+    g().showRewardedAd();
     g().set_enabled(false);
     ads.onCompleteRewardedVideo.raise();
     EXPECT_EQ(stored::xp(), 1700) << "unsubscribed once disabled";
@@ -192,6 +196,7 @@ TEST_F(GarageTest, TheXpRewardsStopAtTheTopOfTheIntRange) {
     constexpr int top = std::numeric_limits<int>::max();
     load({{"XP", top - 300}});
     open_garage();
+    g().showRewardedAd();
     eng::AdsClient::get().onCompleteRewardedVideo.raise();
     EXPECT_EQ(stored::xp(), top) << "+500 saturates";
     EXPECT_EQ(g().XPText->text, "   " + std::to_string(top));

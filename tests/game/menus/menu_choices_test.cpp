@@ -5,6 +5,7 @@
 
 #include "engine/ui/ui_input.hpp"
 #include "game/gameplay/Vexo_Gameplay_Script_Handler.hpp"
+#include "game/garage/Vexo_Vehicle_Selection.hpp"
 #include "tests/game/menus/menu_scene_fixture.hpp"
 
 namespace {
@@ -124,6 +125,49 @@ TEST_F(Choices, RewardedVideoUnlocksTheLastLevel) {
     msh()->showRewardedAd();
     seconds(eng::AdsClient::get().video_seconds + 0.5);
     EXPECT_EQ(prefs("Levels Unlocked"), 3);
+}
+
+// Once the garage has been opened both offers listen to the one completion event;
+// each video pays only the button that started it, and a video closed early pays nobody.
+TEST_F(Choices, OneRewardedVideoPaysOnlyTheOfferThatStartedIt) {
+    auto& ads = eng::AdsClient::get();
+    const double video = ads.video_seconds + 0.5, interstitial = ads.interstitial_seconds + 0.5;
+    eng::Prefs::set_int("Levels Unlocked", 2);
+    eng::Prefs::set_int("XP", 100);
+    open_past_loading();
+    press("playButton");
+    press("SinglePlayer_Mode");
+    seconds(interstitial);
+    press("PlayLevel", 1);
+    press("ForestSelect");
+    seconds(interstitial);
+    ASSERT_EQ(screens_on(), (Screens{"VehicleSelection", "Garage"}));
+
+    press("showRewardedAd");  // the garage's "+500 XP"
+    seconds(video);
+    EXPECT_EQ(prefs("XP"), 600);
+    EXPECT_EQ(prefs("Levels Unlocked"), 2) << "the garage's video unlocks no level";
+
+    // A garage video closed early, then the level list's unlock: only the unlock pays.
+    ads.set_fill("close-early");
+    press("showRewardedAd");
+    seconds(video);
+    ads.set_fill("fill");
+    press("BackButton");
+    press("playButton");
+    press("SinglePlayer_Mode");
+    seconds(interstitial);
+    press("showRewardedAd");                                                           // the level list's unlock button
+    at("/MenuController")->get_component<Vexo_Vehicle_Selection>()->showRewardedAd();  // over it: not the garage's
+    seconds(video);
+    EXPECT_EQ(prefs("Levels Unlocked"), 3);
+    EXPECT_FALSE(lock_on(3));
+    EXPECT_EQ(prefs("XP"), 600) << "the unlock's video adds no XP";
+
+    // A completion nobody asked for pays nothing either.
+    ads.onCompleteRewardedVideo.raise();
+    EXPECT_EQ(prefs("Levels Unlocked"), 3);
+    EXPECT_EQ(prefs("XP"), 600);
 }
 
 TEST_F(Choices, OpponentRouteStoresDifficultyAndWorld) {
