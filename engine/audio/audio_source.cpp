@@ -26,17 +26,18 @@ bool AudioSource::check_playable(const char* what) const {
 
 void AudioSource::play() {
     if (!check_playable("play")) return;
-    ClipPtr c = clip.get();
-    if (!c) {
+    if (clip.empty() || !ClipLibrary::known(clip.name)) {
         Log::warning("AudioSource '" + game_object().path() + "': " +
                      (clip.empty() ? std::string("no clip to play") : "no audio clip called '" + clip.name + "'"));
         return;
     }
     AudioMixer& mixer = AudioMixer::get();
     if (!voice_) voice_ = mixer.new_voice_id();
-    mixer.start(voice_, *this, std::move(c), 1.0f, loop, false);
+    // Music is too long to make inside a frame: the mixer starts it once it is made.
+    mixer.start(voice_, *this, clip.name, 1.0f, loop, false);
 }
 
+// Effects are short and wanted now, so a one-shot's clip is made on the spot.
 void AudioSource::play_one_shot(const ClipRef& one_shot, float volume_scale) {
     if (!check_playable("play_one_shot")) return;
     ClipPtr c = one_shot.get();
