@@ -1,6 +1,7 @@
 #include "engine/audio/audio_clip.hpp"
 
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -28,18 +29,8 @@ struct Library {
     std::deque<std::string> queued;                 // for the worker, oldest first
     std::set<std::string, std::less<>> being_made;  // by the worker or a waiting caller
     std::filesystem::path cache;
-    std::thread worker;
-    bool stopping = false;
-
-    ~Library() {
-        {
-            std::lock_guard lock(mutex);
-            stopping = true;
-            queued.clear();
-        }
-        changed.notify_all();
-        if (worker.joinable()) worker.join();
-    }
+    bool worker_started = false;
+    bool stopping = false;  // the process is ending: the worker does nothing more
 
     bool is_queued(std::string_view name) const {
         for (auto& q : queued)
@@ -66,34 +57,47 @@ struct Library {
         being_made.insert(name);
         std::filesystem::path folder = cache;
         lock.unlock();
-        ClipPtr clip = make(name, folder);
+        std::vector<std::string> notes;
+        ClipPtr clip = make(name, folder, notes);
         lock.lock();
+        if (stopping) return;
+        for (auto& note : notes) Log::warning(note);
         being_made.erase(name);
         // A clip added meanwhile wins over the made one.
         if (clip) clips.emplace(name, std::move(clip));
         changed.notify_all();
     }
 
-    static ClipPtr make(const std::string& name, const std::filesystem::path& folder) {
+    static ClipPtr make(const std::string& name, const std::filesystem::path& folder, std::vector<std::string>& notes) {
         std::filesystem::path file = folder.empty() ? std::filesystem::path() : folder / (name + ".clip");
         if (!file.empty()) {
             std::string why;
             if (auto kept = read_clip_file(file, name, synth_version, why)) return kept;
-            if (!why.empty()) Log::warning("audio clip cache: " + file.string() + " ignored (" + why + ")");
+            if (!why.empty()) notes.push_back("audio clip cache: " + file.string() + " ignored (" + why + ")");
         }
         std::shared_ptr<AudioClip> made = synthesize_clip(name);
         if (made && !file.empty()) {
             std::string why;
             if (!write_clip_file(file, *made, synth_version, why))
-                Log::warning("audio clip cache: '" + name + "' not kept: " + why);
+                notes.push_back("audio clip cache: '" + name + "' not kept: " + why);
         }
         return made;
     }
 };
 
+// Never destroyed, and its worker never joined: a process that ends while the
+// music is being made ends at once. From the exit on, the worker touches nothing
+// but the library (it is told before the log goes away).
 Library& library() {
-    static Library lib;
-    return lib;
+    static Library* lib = new Library;
+    return *lib;
+}
+
+void stop_worker_at_exit() {
+    Library& lib = library();
+    std::lock_guard lock(lib.mutex);
+    lib.stopping = true;
+    lib.queued.clear();
 }
 
 }  // namespace
@@ -128,7 +132,12 @@ void ClipLibrary::request(std::string_view name) {
     if (lib.clips.contains(name) || lib.being_made.contains(name) || lib.is_queued(name) || !is_synth_clip(name))
         return;
     lib.queued.emplace_back(name);
-    if (!lib.worker.joinable()) lib.worker = std::thread([&lib] { lib.work(); });
+    if (!lib.worker_started) {
+        lib.worker_started = true;
+        Log::lines();  // the log is made before the exit hook, so it goes after it
+        std::atexit(stop_worker_at_exit);
+        std::thread([&lib] { lib.work(); }).detach();
+    }
     lib.changed.notify_all();
 }
 

@@ -33,11 +33,14 @@ void AudioSource::play() {
     }
     AudioMixer& mixer = AudioMixer::get();
     if (!voice_) voice_ = mixer.new_voice_id();
-    // Music is too long to make inside a frame: the mixer starts it once it is made.
-    mixer.start(voice_, *this, clip.name, 1.0f, loop, false);
+    // Loops (music, ambience) take longer to make than a frame has: the mixer starts
+    // them once they are made. Effects are short and wanted now, so made on the spot.
+    if (loop)
+        mixer.start(voice_, *this, clip.name, 1.0f, loop, false);
+    else
+        mixer.start(voice_, *this, clip.get(), 1.0f, loop, false);
 }
 
-// Effects are short and wanted now, so a one-shot's clip is made on the spot.
 void AudioSource::play_one_shot(const ClipRef& one_shot, float volume_scale) {
     if (!check_playable("play_one_shot")) return;
     ClipPtr c = one_shot.get();
