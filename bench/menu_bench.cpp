@@ -5,6 +5,8 @@
 //   exec_to_first_frame       the game started as a process, drawing its first
 //                             frame offscreen and saving it: an upper bound for
 //                             the window's first presented frame (target 0.3 s)
+//   exec_to_first_race_frame  the same started straight into the race
+//                             (--scene main_scene), as headless runs start
 //   startup_first_frame       the same in this process: session, start-up scene,
 //                             first frame and its picture (GL context warm)
 //   select_to_first_race_frame  select pressed on the vehicle screen until the
@@ -62,13 +64,13 @@ std::string game_binary() {
     return ec ? std::string() : (self.parent_path().parent_path() / "app" / "bikerace").string();
 }
 
-void exec_to_first_frame(benchmark::State& state) {
+void exec_to_first_frame_of(benchmark::State& state, const char* scene) {
     std::string bin = game_binary();
     if (bin.empty() || !fs::exists(bin)) {
         state.SkipWithError("no game binary (set BIKERACE_BIN)");
         return;
     }
-    fs::path dir = temp_dir("exec");
+    fs::path dir = temp_dir(scene ? scene : "exec");
     fs::path script = dir / "first_frame.script";
     std::ofstream(script) << "screenshot " << (dir / "first.png").string() << "\n";
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -78,6 +80,7 @@ void exec_to_first_frame(benchmark::State& state) {
         if (!warm) fs::remove_all(dir / "data");
         std::vector<std::string> args = {
             bin, "--headless", "--seed", "1", "--data-dir", (dir / "data").string(), "--script", script.string()};
+        if (scene) args.insert(args.end(), {"--scene", scene});
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -113,6 +116,9 @@ void exec_to_first_frame(benchmark::State& state) {
     }
     fs::remove_all(dir);
 }
+
+void exec_to_first_frame(benchmark::State& state) { exec_to_first_frame_of(state, nullptr); }
+void exec_to_first_race_frame(benchmark::State& state) { exec_to_first_frame_of(state, "main_scene"); }
 
 void startup_first_frame(benchmark::State& state) {
     eng::Log::set_echo(false);
@@ -210,6 +216,7 @@ void select_to_first_race_frame(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(exec_to_first_frame)->Arg(0)->Arg(1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(exec_to_first_race_frame)->Arg(0)->Arg(1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(startup_first_frame)->Arg(0)->Arg(1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(select_to_first_race_frame)->Arg(0)->Arg(1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
