@@ -20,7 +20,7 @@ struct VoiceStart {
     const AudioClip* clip = nullptr;
     float volume = 1;
     bool loop = false;
-    std::string_view source;  // the source object's path, for logs and tests
+    std::string_view source;       // the source object's path, for logs and tests
     std::string_view clip_name{};  // the clip, also while it is being made
 };
 
