@@ -4,6 +4,7 @@
 #include <fstream>
 #include <random>
 
+#include "engine/audio/audio_clip.hpp"
 #include "engine/core/log.hpp"
 #include "engine/data/scene_file.hpp"
 #include "game/game_state/Game_Constant_Script.hpp"
@@ -67,6 +68,8 @@ GameSession::GameSession(const AppOptions& options, eng::HostServices* host) : o
     eng::Store::Options so;
     so.dir = options.data_dir.empty() ? default_data_dir() : options.data_dir;
     store_ = std::make_unique<eng::Store>(so);
+    // Made music is kept with the saved data, so a second start plays it at once.
+    eng::ClipLibrary::set_cache_folder(std::filesystem::path(so.dir) / "clips");
     eng::Store::set_current(store_.get());
     runtime_->add_scene_change_hook([store = store_.get()] { store->make_durable(); });
 

@@ -5,11 +5,16 @@
 //   exec_to_first_frame       the game started as a process, drawing its first
 //                             frame offscreen and saving it: an upper bound for
 //                             the window's first presented frame (target 0.3 s)
+//   exec_to_first_race_frame  the same started straight into the race
+//                             (--scene main_scene), as headless runs start
 //   startup_first_frame       the same in this process: session, start-up scene,
 //                             first frame and its picture (GL context warm)
 //   select_to_first_race_frame  select pressed on the vehicle screen until the
 //                             gameplay scene has run and drawn its first frame
 //                             (target 0.5 s)
+//
+// Each runs cold (/0: a fresh data folder every time, so the music is made) and
+// warm (/1: the data folder of the run before, so the made music is read back).
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -25,6 +30,7 @@
 #include <vector>
 
 #include "app/game_session.hpp"
+#include "engine/audio/audio_clip.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/data/prefs.hpp"
@@ -58,23 +64,35 @@ std::string game_binary() {
     return ec ? std::string() : (self.parent_path().parent_path() / "app" / "bikerace").string();
 }
 
-void exec_to_first_frame(benchmark::State& state) {
+void exec_to_first_frame_of(benchmark::State& state, const char* scene) {
     std::string bin = game_binary();
     if (bin.empty() || !fs::exists(bin)) {
         state.SkipWithError("no game binary (set BIKERACE_BIN)");
         return;
     }
-    fs::path dir = temp_dir("exec");
+    fs::path dir = temp_dir(scene ? scene : "exec");
     fs::path script = dir / "first_frame.script";
     std::ofstream(script) << "screenshot " << (dir / "first.png").string() << "\n";
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const bool warm = state.range(0) != 0;
+    bool first = true;
     for (auto _ : state) {
-        fs::remove_all(dir / "data");
+        if (!warm) fs::remove_all(dir / "data");
         std::vector<std::string> args = {
             bin, "--headless", "--seed", "1", "--data-dir", (dir / "data").string(), "--script", script.string()};
+        if (scene) args.insert(args.end(), {"--scene", scene});
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
+        if (warm && first) {  // one start to fill the data folder
+            first = false;
+            std::string cmd;
+            for (auto& a : args) cmd += "'" + a + "' ";
+            if (std::system((cmd + ">/dev/null 2>&1").c_str()) != 0) {
+                state.SkipWithError("the game did not start");
+                break;
+            }
+        }
         posix_spawn_file_actions_t quiet;
         posix_spawn_file_actions_init(&quiet);
         posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
@@ -99,13 +117,18 @@ void exec_to_first_frame(benchmark::State& state) {
     fs::remove_all(dir);
 }
 
+void exec_to_first_frame(benchmark::State& state) { exec_to_first_frame_of(state, nullptr); }
+void exec_to_first_race_frame(benchmark::State& state) { exec_to_first_frame_of(state, "main_scene"); }
+
 void startup_first_frame(benchmark::State& state) {
     eng::Log::set_echo(false);
     fs::path dir = temp_dir("startup");
     eng::PixelImage img;
     std::string error;
+    const bool warm = state.range(0) != 0;
     for (auto _ : state) {
-        fs::remove_all(dir / "data");
+        if (!warm) fs::remove_all(dir / "data");
+        eng::ClipLibrary::clear();  // a new process has no clips in memory
         app::AppOptions options;
         options.headless = true;
         options.data_dir = (dir / "data").string();
@@ -133,8 +156,10 @@ void select_to_first_race_frame(benchmark::State& state) {
     fs::path dir = temp_dir("select");
     eng::PixelImage img;
     std::string error;
+    const bool warm = state.range(0) != 0;
     for (auto _ : state) {
-        fs::remove_all(dir / "data");
+        if (!warm) fs::remove_all(dir / "data");
+        eng::ClipLibrary::clear();
         app::AppOptions options;
         options.headless = true;
         options.data_dir = (dir / "data").string();
@@ -160,7 +185,13 @@ void select_to_first_race_frame(benchmark::State& state) {
         }
 
         auto t0 = Clock::now();
-        session.runtime().service<eng::UiInput>().press_button_calling("GamePlaySceneLoad", nullptr);
+        auto pressed = session.runtime().service<eng::UiInput>().press_button_calling("SelectButton", nullptr);
+        if (!pressed.handled) {
+            state.SkipWithError(("select not pressable; the press landed on " +
+                                 (pressed.received ? pressed.received->path() : std::string("nothing")))
+                                    .c_str());
+            break;
+        }
         int frames = 0;
         while (eng::Scenes::active_name() != "main_scene" && frames < 600) {
             session.frame(dt);
@@ -184,8 +215,9 @@ void select_to_first_race_frame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(exec_to_first_frame)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(startup_first_frame)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(select_to_first_race_frame)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(exec_to_first_frame)->Arg(0)->Arg(1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(exec_to_first_race_frame)->Arg(0)->Arg(1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(startup_first_frame)->Arg(0)->Arg(1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(select_to_first_race_frame)->Arg(0)->Arg(1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

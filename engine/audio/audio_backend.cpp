@@ -9,7 +9,7 @@ void NullAudioBackend::drop(VoiceId voice) {
 }
 
 void NullAudioBackend::start(const VoiceStart& v) {
-    std::string clip = v.clip ? v.clip->name : "";
+    std::string clip = v.clip ? v.clip->name : std::string(v.clip_name);
     events.push_back({Event::Kind::start, v.voice, std::string(v.source), clip, v.volume, v.loop});
     drop(v.voice);
     live_.push_back({v.voice, clip, v.volume});

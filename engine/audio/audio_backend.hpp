@@ -15,10 +15,13 @@ using VoiceId = int;
 
 struct VoiceStart {
     VoiceId voice = 0;
-    const AudioClip* clip = nullptr;  // never null; lives at least until the voice ends
+    // Lives at least until the voice ends; null only for a backend that plays by
+    // name (needs_samples() false) while the clip is still being made.
+    const AudioClip* clip = nullptr;
     float volume = 1;
     bool loop = false;
-    std::string_view source;  // the source object's path, for logs and tests
+    std::string_view source;       // the source object's path, for logs and tests
+    std::string_view clip_name{};  // the clip, also while it is being made
 };
 
 class AudioBackend {
@@ -35,6 +38,10 @@ public:
     // The mixer's clock says a non-looping voice has played to its end; a backend
     // that tracks voices can let go of it here.
     virtual void ended(VoiceId) {}
+    // A backend that sounds samples gets a voice once its clip is made; one that
+    // does not (the recorder) gets it at the call, so what it records never
+    // depends on how fast a worker thread was.
+    virtual bool needs_samples() const { return true; }
 };
 
 // Plays nothing and records everything, for tests and headless runs.
@@ -57,6 +64,7 @@ public:
     void set_master_volume(float volume) override;
     void ended(VoiceId voice) override;
     void set_pitch(VoiceId voice, float pitch) override;
+    bool needs_samples() const override { return false; }
 
     std::vector<Event> events;
     float master_volume = 1;

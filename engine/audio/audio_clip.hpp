@@ -1,8 +1,11 @@
 #pragma once
 // A piece of sound: interleaved signed 16-bit PCM, mono or stereo, and the
 // per-process library that hands clips out by name (made by the synthesiser on
-// first use, or added from elsewhere).
+// first use, or added from elsewhere). Making the music takes longer than a
+// frame, so a clip can be asked for ahead and made on a worker thread; made
+// clips are kept in a cache folder when one is set.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,12 +29,21 @@ using ClipPtr = std::shared_ptr<const AudioClip>;
 class ClipLibrary {
 public:
     // The clip called `name`: a clip added earlier, or one the synthesiser makes (and
-    // keeps). nullptr when nobody knows the name.
+    // keeps). nullptr when nobody knows the name. Waits for a clip being made on
+    // the worker; one still queued there is made on the calling thread instead.
     static ClipPtr get(std::string_view name);
+    // The clip when it is ready now, else nullptr; never waits.
+    static ClipPtr ready(std::string_view name);
+    // Has the worker make the clip (read from the cache, or synthesised) unless it
+    // is ready or on its way. Names nobody can make are ignored.
+    static void request(std::string_view name);
     static bool known(std::string_view name);
+    // Where made clips are kept between runs ("" for nowhere, the default).
+    static void set_cache_folder(std::filesystem::path folder);
+    static std::filesystem::path cache_folder();
     // Adds or replaces a clip; a clip without a name or samples is refused with a log line.
     static bool add(std::shared_ptr<AudioClip> clip);
-    // Forgets added and synthesised clips (tests).
+    // Forgets added and synthesised clips, after any being made (tests).
     static void clear();
 };
 

@@ -24,7 +24,8 @@ AudioMixer::AudioMixer() {
 }
 
 AudioMixer::~AudioMixer() {
-    for (auto& v : voices_) backend_->stop(v.id);
+    for (auto& v : voices_)
+        if (v.sent) backend_->stop(v.id);
 }
 
 AudioMixer& AudioMixer::get() { return Runtime::current().service<AudioMixer>(); }
@@ -38,7 +39,8 @@ void AudioMixer::set_backend(std::unique_ptr<AudioBackend> backend) {
         Log::warning("audio backend left unchanged: none given");
         return;
     }
-    for (auto& v : voices_) backend_->stop(v.id);
+    for (auto& v : voices_)
+        if (v.sent) backend_->stop(v.id);
     voices_.clear();
     backend_ = std::move(backend);
     backend_->set_master_volume(master_volume_);
@@ -64,28 +66,57 @@ float AudioMixer::wanted_pitch(const Voice& v) const {
 
 void AudioMixer::start(VoiceId voice, AudioSource& owner, ClipPtr clip, float volume_scale, bool loop, bool one_shot) {
     if (!clip) return;
-    std::erase_if(voices_, [voice](const Voice& v) { return v.id == voice; });
     Voice v{voice, &owner, &owner, std::move(clip)};
-    v.started_frame = Runtime::current().clock().frame;
+    v.clip_name = v.clip->name;
     v.scale = volume01(volume_scale);
     v.loop = loop;
     v.one_shot = one_shot;
+    add_voice(std::move(v));
+}
+
+void AudioMixer::start(VoiceId voice, AudioSource& owner, const std::string& clip_name, float volume_scale, bool loop,
+                       bool one_shot) {
+    ClipPtr clip = ClipLibrary::ready(clip_name);
+    if (!clip) ClipLibrary::request(clip_name);
+    Voice v{voice, &owner, &owner, std::move(clip)};
+    v.clip_name = clip_name;
+    v.scale = volume01(volume_scale);
+    v.loop = loop;
+    v.one_shot = one_shot;
+    add_voice(std::move(v));
+}
+
+void AudioMixer::add_voice(Voice v) {
+    VoiceId id = v.id;
+    auto old = std::find_if(voices_.begin(), voices_.end(), [id](const Voice& o) { return o.id == id; });
+    // A replaced voice the backend never heard of is dropped quietly.
+    if (old != voices_.end()) {
+        if (old->sent && !(v.clip || !backend_->needs_samples())) backend_->stop(id);
+        voices_.erase(old);
+    }
+    v.started_frame = Runtime::current().clock().frame;
     v.sent_volume = wanted_volume(v);
-    std::string path = owner.game_object().path();
-    backend_->start({voice, v.clip.get(), v.sent_volume, loop, path});
+    if (v.clip || !backend_->needs_samples()) send_start(v);
+    voices_.push_back(std::move(v));
+}
+
+void AudioMixer::send_start(Voice& v) {
+    std::string path = v.owner ? v.owner->game_object().path() : std::string();
+    backend_->start({v.id, v.clip.get(), v.sent_volume, v.loop, path, v.clip_name});
+    v.sent = true;
     v.sent_pitch = 1;
     if (float p = wanted_pitch(v); p != 1) {
         v.sent_pitch = p;
-        backend_->set_pitch(voice, p);
+        backend_->set_pitch(v.id, p);
     }
-    voices_.push_back(std::move(v));
 }
 
 void AudioMixer::stop(VoiceId voice) {
     auto it = std::find_if(voices_.begin(), voices_.end(), [voice](const Voice& v) { return v.id == voice; });
     if (it == voices_.end()) return;
+    bool sent = it->sent;
     voices_.erase(it);
-    backend_->stop(voice);
+    if (sent) backend_->stop(voice);
 }
 
 void AudioMixer::stop_all_of(const AudioSource& owner) {
@@ -100,14 +131,21 @@ bool AudioMixer::playing(VoiceId voice) const {
 }
 
 double AudioMixer::position(VoiceId voice) const {
-    for (auto& v : voices_)
-        if (v.id == voice) return to_seconds(v.position_ns);
+    for (auto& v : voices_) {
+        if (v.id != voice) continue;
+        if (!v.sent) return 0;
+        if (v.clip || !v.loop) return to_seconds(v.position_ns);
+        // A recorded loop whose clip is still being made: where it would be by now.
+        ClipPtr clip = ClipLibrary::get(v.clip_name);
+        std::int64_t length = clip ? clip->length_ns() : 0;
+        return to_seconds(length > 0 ? v.position_ns % length : v.position_ns);
+    }
     return 0;
 }
 
 void AudioMixer::refresh_volume(const AudioSource& owner) {
     for (auto& v : voices_) {
-        if (v.owner_key != &owner) continue;
+        if (v.owner_key != &owner || !v.sent) continue;
         float want = wanted_volume(v);
         if (want == v.sent_volume) continue;
         v.sent_volume = want;
@@ -123,12 +161,29 @@ void AudioMixer::frame_end() {
             gone.push_back(v.id);
             continue;
         }
+        if (!v.sent) {
+            // Silent until its clip is made; it plays from its beginning from then on.
+            if (!(v.clip = ClipLibrary::ready(v.clip_name))) continue;
+            v.position_ns = 0;
+            v.started_frame = clock.frame;
+            v.sent_volume = wanted_volume(v);
+            send_start(v);
+            continue;
+        }
         if (clock.frame > v.started_frame)
             v.position_ns += std::int64_t(double(clock.unscaled_delta_ns) * double(v.sent_pitch));
-        std::int64_t length = v.clip->length_ns();
-        if (v.loop) {
-            if (length > 0) v.position_ns %= length;
-        } else if (v.position_ns >= length) {
+        // Recorded before its clip was made: a loop keeps counting until its length
+        // is known, a one-time clip is waited for, as its end depends on it.
+        if (!v.clip) v.clip = v.loop ? ClipLibrary::ready(v.clip_name) : ClipLibrary::get(v.clip_name);
+        if (v.clip) {
+            std::int64_t length = v.clip->length_ns();
+            if (v.loop) {
+                if (length > 0) v.position_ns %= length;
+            } else if (v.position_ns >= length) {
+                over.push_back(v.id);
+                continue;
+            }
+        } else if (!v.loop) {
             over.push_back(v.id);
             continue;
         }

@@ -3,8 +3,16 @@
 // voice's playback position on the unscaled clock, so sound goes on through slow
 // motion and the near-frozen pause, ends non-looping voices when their clip is
 // over, and passes starts, stops and volumes on to the backend.
+//
+// A voice may start before its clip is made (the race music takes longer than a
+// frame to synthesise; it is made on a worker). A backend that needs samples gets
+// the voice when the clip is ready, and the voice's position counts from then.
+// The recorder of headless runs gets it at the call and positions count from the
+// call as if the clip had been there: a looping voice wraps once the clip's length
+// is known, and a non-looping one waits for its clip at the end of the frame.
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/audio/audio_backend.hpp"
@@ -37,6 +45,9 @@ public:
     // Voices, as AudioSource uses them.
     VoiceId new_voice_id() { return next_voice_++; }
     void start(VoiceId voice, AudioSource& owner, ClipPtr clip, float volume_scale, bool loop, bool one_shot);
+    // The clip by name: started at once when it is ready, else asked for and started when it is.
+    void start(VoiceId voice, AudioSource& owner, const std::string& clip_name, float volume_scale, bool loop,
+               bool one_shot);
     void stop(VoiceId voice);
     // Main voice and one-shots of a source.
     void stop_all_of(const AudioSource& owner);
@@ -54,7 +65,8 @@ private:
         VoiceId id;
         Ref<AudioSource> owner;
         const AudioSource* owner_key;  // for lookups after the owner has gone
-        ClipPtr clip;
+        ClipPtr clip;                  // null while it is being made
+        std::string clip_name{};
         std::int64_t position_ns = 0;
         std::int64_t started_frame = 0;
         float scale = 1;  // a one-shot's own volume
@@ -62,9 +74,12 @@ private:
         float sent_pitch = 1;
         bool loop = false;
         bool one_shot = false;
+        bool sent = false;  // the backend has it
     };
     float wanted_volume(const Voice& v) const;
     float wanted_pitch(const Voice& v) const;
+    void add_voice(Voice v);
+    void send_start(Voice& v);
 
     std::unique_ptr<AudioBackend> backend_;
     std::vector<Voice> voices_;

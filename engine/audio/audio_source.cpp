@@ -27,15 +27,19 @@ bool AudioSource::check_playable(const char* what) const {
 
 void AudioSource::play() {
     if (!check_playable("play")) return;
-    ClipPtr c = clip.get();
-    if (!c) {
+    if (clip.empty() || !ClipLibrary::known(clip.name)) {
         Log::warning("AudioSource '" + game_object().path() + "': " +
                      (clip.empty() ? std::string("no clip to play") : "no audio clip called '" + clip.name + "'"));
         return;
     }
     AudioMixer& mixer = AudioMixer::get();
     if (!voice_) voice_ = mixer.new_voice_id();
-    mixer.start(voice_, *this, std::move(c), 1.0f, loop, false);
+    // Loops (music, ambience) take longer to make than a frame has: the mixer starts
+    // them once they are made. Effects are short and wanted now, so made on the spot.
+    if (loop)
+        mixer.start(voice_, *this, clip.name, 1.0f, loop, false);
+    else
+        mixer.start(voice_, *this, clip.get(), 1.0f, loop, false);
 }
 
 void AudioSource::play_one_shot(const ClipRef& one_shot, float volume_scale) {

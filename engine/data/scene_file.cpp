@@ -73,6 +73,46 @@ public:
         return true;
     }
 
+    // The file's one object built into `target`, an empty object of a live scene.
+    // Built once on the side first, so a broken file adds nothing to the target.
+    bool read_into(const Json& doc, GameObject& target, std::string& error) {
+        if (!doc.is_object() || doc.contains("prefab") || !doc.contains("name") || !doc["name"].is_string())
+            return fail(error, "", "a level file holds one object with a \"name\"");
+        if (doc["name"].get<std::string>() != target.name())
+            return fail(error, "", "holds '" + doc["name"].get<std::string>() + "', not '" + target.name() + "'");
+        if (!target.components().empty() || target.child_count() > 0)
+            return fail(error, target.path(), "the object already has content");
+        live_ = target.root()->scene();
+        into_path_ = target.path();
+        const std::string parent_path = into_path_.substr(0, into_path_.rfind('/'));
+        int depth = 1;
+        for (GameObject* p = target.parent(); p; p = p->parent()) ++depth;
+        try {
+            {
+                auto trial = read_object(doc, parent_path, nullptr, true, depth, error);
+                into_root_ = trial.get();
+                if (!trial || !resolve(error)) return into_root_ = nullptr, false;
+            }
+            pending_.clear();
+            created_.clear();
+            // Inactive while it is built, so nothing wakes before its fields are read.
+            const bool was_active = target.active_self();
+            target.set_active(false);
+            into_root_ = &target;
+            const bool ok = fill_object(doc, target, into_path_, &target, depth, error) && resolve(error);
+            into_root_ = nullptr;
+            if (!ok) return false;
+            if (!doc.contains("active")) target.set_active(was_active);
+        } catch (const std::exception& e) {
+            into_root_ = nullptr;
+            error = file_ + ": " + (object_.empty() ? "" : "object '" + object_ + "': ") +
+                    (field_.empty() ? "" : "field '" + field_ + "': ") + "unreadable value: " + e.what();
+            return false;
+        }
+        report_unset_references();
+        return true;
+    }
+
 private:
     bool fail(std::string& error, const std::string& path, const std::string& what) {
         error = file_ + ": " + (path.empty() ? "" : "object '" + path + "': ") + what;
@@ -194,10 +234,16 @@ private:
             return fail(error, path, "unknown key '" + bad + "'"), nullptr;
         auto object = std::make_unique<GameObject>(j["name"].get<std::string>());
         if (prefab_root) base = object.get();
-        if (!read_transform_and_flags(j, *object, path, error)) return nullptr;
-        if (j.contains("components") && !read_components(j["components"], *object, path, base, error)) return nullptr;
-        if (j.contains("children") && !read_children(j["children"], *object, path, base, depth, error)) return nullptr;
+        if (!fill_object(j, *object, path, base, depth, error)) return nullptr;
         return object;
+    }
+
+    bool fill_object(const Json& j, GameObject& object, const std::string& path, GameObject* base, int depth,
+                     std::string& error) {
+        if (!read_transform_and_flags(j, object, path, error)) return false;
+        if (j.contains("components") && !read_components(j["components"], object, path, base, error)) return false;
+        if (j.contains("children") && !read_children(j["children"], object, path, base, depth, error)) return false;
+        return true;
     }
 
     bool read_children(const Json& list, GameObject& o, const std::string& path, GameObject* base, int depth,
@@ -318,6 +364,13 @@ private:
     }
 
     GameObject* lookup(const std::string& path, GameObject* base) const {
+        if (into_root_ && !path.empty() && path.front() == '/') {
+            // Into a live scene: the object being built stands at its target's path.
+            if (path == into_path_) return into_root_;
+            if (path.starts_with(into_path_) && path[into_path_.size()] == '/')
+                return into_root_->find_child(std::string_view(path).substr(into_path_.size() + 1));
+            return live_ ? live_->find_path(path) : nullptr;
+        }
         if (!path.empty() && path.front() == '/') {
             std::string_view rest = std::string_view(path).substr(1);
             auto slash = rest.find('/');
@@ -370,6 +423,10 @@ private:
     std::map<std::string, std::filesystem::path> resolved_;   // prefab name as written -> file
     std::map<std::string, Json> cache_;                       // by file
     std::vector<std::unique_ptr<GameObject>> roots_;
+    // Building into a live scene (read_into).
+    Scene* live_ = nullptr;
+    GameObject* into_root_ = nullptr;
+    std::string into_path_;
 };
 
 }  // namespace
@@ -383,6 +440,16 @@ bool load_scene_file(const std::string& file, Scene& into, std::string& error) {
     Json doc;
     if (!parse_json_file(content_path(file), file, doc, error)) return false;
     return load_scene_json(doc, file, into, error);
+}
+
+bool load_object_file_into(const std::string& file, GameObject& target, std::string& error) {
+    std::filesystem::path where;
+    std::string e;
+    if (!resolve_content_file(file, where, e)) return error = e, false;
+    Json doc;
+    if (!parse_json_file(where, file, doc, error)) return false;
+    SceneReader reader(file);
+    return reader.read_into(doc, target, error);
 }
 
 void install_scene_file_loader(Runtime& runtime) {

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/game_object.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/data/codec.hpp"
 
@@ -36,6 +37,15 @@ std::filesystem::path content_path(const std::string& file);
 // nothing is added and `error` names the file, the object path and the field.
 bool load_scene_file(const std::string& file, Scene& into, std::string& error);
 bool load_scene_json(const Json& document, const std::string& file_label, Scene& into, std::string& error);
+
+// Builds the one object of a file written like a prefab (a level kept apart from
+// its scene) into `target`, an empty object of a live scene with the file's
+// name: the file's transform, flags, components and children become the
+// target's. "/A/B" references are looked up in the target's scene, the new
+// objects included; relative ones from the target. The target is inactive while
+// it is built, so its components wake when it is activated. On failure nothing
+// is added and `error` names the file, the object and the field.
+bool load_object_file_into(const std::string& file, GameObject& target, std::string& error);
 
 // Lets the runtime load build-list entries that name a file.
 void install_scene_file_loader(Runtime& runtime);

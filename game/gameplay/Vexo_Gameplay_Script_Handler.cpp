@@ -2,6 +2,7 @@
 
 #include "engine/core/services.hpp"
 #include "engine/data/registry.hpp"
+#include "engine/data/scene_file.hpp"
 #include "engine/scene/render_settings.hpp"
 #include "engine/ui/button.hpp"
 #include "game/gameplay/Vexo_Gameplay_Script_Handler_private.hpp"
@@ -242,8 +243,18 @@ void Self::loadNextLevel(int levelNumber) {
         controller::warn("no level object " + std::to_string(levelNumber));
         return;
     }
-    totalLevels[levelNumber]->set_active(true);
+    eng::GameObject& level = *totalLevels[levelNumber];
+    // The generated scene keeps each level in a file of its own, read only when it is played.
+    if (level.components().empty() && level.child_count() == 0) {
+        std::string error;
+        if (!eng::load_object_file_into(level_file(levelNumber), level, error))
+            eng::Log::error("Vexo_Gameplay_Script_Handler: level " + std::to_string(levelNumber) +
+                            " has no content: " + error);
+    }
+    level.set_active(true);
 }
+
+std::string Self::level_file(int levelNumber) { return "scenes/levels/level_" + std::to_string(levelNumber) + ".json"; }
 
 Vexo_Level_View_Model_Handler* Self::returnCurrentLevelViewModel() {
     const int n = selectedLevel_Prefs;

@@ -91,6 +91,8 @@ public:
     void late_update() override;
     void on_disable() override;
     void loadNextLevel(int levelNumber);
+    // Where an empty level object's content is kept: "scenes/levels/level_N.json".
+    static std::string level_file(int levelNumber);
     void loadScreenDisplay();
     void counting();
     void StartEngine();

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the gameplay scene (content/scenes/main_scene.json) and its prefabs from
-the course and bike tables in tables.py.
+"""Writes the gameplay scene (content/scenes/main_scene.json), its levels
+(content/scenes/levels/level_N.json) and its prefabs from the course and bike
+tables in tables.py.
 
   tools/levelgen/levelgen.py            write the files
   tools/levelgen/levelgen.py --check    exit 1 if the committed files differ
@@ -144,8 +145,11 @@ def build():
         hurdles = 0 if n < tables.HURDLES_FROM else tables.HURDLES_FIRST + n - tables.HURDLES_FROM
         builders.append(LevelBuilder(n, course, offset, tables.OBJECTIVES[n - 1], tables.SECONDARY_OBJECTIVES,
                                      hurdles))
-    # Child 0 stands in for "no level": level N is child N.
-    levels = [{"name": "Level_0", "active": False}] + [b.build(civilians) for b in builders]
+    # Child 0 stands in for "no level": level N is child N. The scene holds an empty
+    # object per level; the controller reads the chosen one's file into it, so a
+    # start parses only the level it plays.
+    levels = [{"name": f"Level_{n}", "active": False} for n in range(len(builders) + 1)]
+    level_files = {f"scenes/levels/level_{b.n}.json": b.build(civilians) for b in builders}
     scene = {"objects": [
         {"prefab": "prefabs/sound_manager.json"},
         controller(len(courses)),
@@ -161,6 +165,7 @@ def build():
         hud.level_fail(),
     ]}
     files = {"scenes/main_scene.json": scene}
+    files.update(level_files)
     for name, doc in prefabs.all_prefabs().items():
         files["prefabs/" + name] = doc
     return files, builders

@@ -1,5 +1,8 @@
 // A level of the real gameplay scene that opens with a cut-scene, ridden to the start.
-// No shipped level has one yet, so the test marks level 2 of the scene file as one.
+// No shipped level has one yet, so the test marks level 2's file as one.
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 
 #include "engine/ui/button.hpp"
@@ -11,17 +14,22 @@
 namespace {
 
 struct CutSceneLevel : test::MainSceneTest {
+    std::filesystem::path front =
+        std::filesystem::temp_directory_path() / ("bikerace-cut-scene-" + std::to_string(getpid()));
     void SetUp() override {
         MainSceneTest::SetUp();
-        std::ifstream in(eng::content_path("scenes/main_scene.json"));
-        eng::Json doc = eng::Json::parse(in);
-        for (auto& o : doc["objects"])
-            if (o.value("name", "") == "Levels")
-                for (auto& level : o["children"])
-                    if (level.value("name", "") == "Level_2") level["components"][0]["containsCutScene"] = true;
-        rt.set_build_list({{"main_scene", "", [doc](eng::Scene& s, std::string& e) {
-                                return eng::load_scene_json(doc, "main_scene.json with a cut-scene level", s, e);
-                            }}});
+        const std::string file = Vexo_Gameplay_Script_Handler::level_file(2);
+        std::ifstream in(eng::content_path(file));
+        eng::Json level = eng::Json::parse(in);
+        level["components"][0]["containsCutScene"] = true;
+        std::filesystem::create_directories((front / file).parent_path());
+        std::ofstream(front / file) << level.dump();
+        // The edited level in front of the game's content.
+        eng::set_content_roots({front, BIKERACE_SOURCE_DIR "/content"});
+    }
+    void TearDown() override {
+        MainSceneTest::TearDown();
+        std::filesystem::remove_all(front);
     }
     eng::UiInput& ui() { return rt.service<eng::UiInput>(); }
     eng::Vec2 centre(const char* path) { return ui().screen_rect_of(*at(path)).center(); }

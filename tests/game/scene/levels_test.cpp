@@ -49,6 +49,7 @@ struct Course {
 
 TEST_F(MainSceneTest, LevelNIsChildNAndEachCourseCarriesItsCheckpointsFinishAndFailZones) {
     load_level(1);
+    load_every_level();
     eng::GameObject* levels = gsh()->totalLevels_Parent.get();
     ASSERT_GE(levels->child_count(), level_count + 1);
     EXPECT_EQ(levels->child(0)->get_component<Vexo_Level_View_Model_Handler>(), nullptr);
@@ -153,6 +154,7 @@ TEST_F(MainSceneTest, LevelNIsChildNAndEachCourseCarriesItsCheckpointsFinishAndF
 
 TEST_F(MainSceneTest, EachRoadsColliderLiesUnderTheRoadThatIsDrawn) {
     load_level(1);
+    load_every_level();
     // Every level at once: only their shapes matter here.
     eng::GameObject* levels = gsh()->totalLevels_Parent.get();
     for (int n = 1; n < levels->child_count(); ++n) levels->child(n)->set_active(true);

@@ -45,6 +45,17 @@ struct MainSceneTest : ::testing::Test {
         load({{Game_Constant_Script::currentLevelpref, level}, {Game_Constant_Script::ModePref, mode}}, vehicle);
     }
     void seconds(double s) { rt.frames(int(s / dt + 0.5), dt); }
+    // Reads every level's file into its object the way the controller reads the one it
+    // plays, leaving them inactive: for tests of what all the levels hold.
+    void load_every_level() {
+        eng::GameObject* levels = gsh()->totalLevels_Parent.get();
+        for (int n = 1; n < levels->child_count(); ++n) {
+            eng::GameObject& lv = *levels->child(n);
+            if (!lv.components().empty() || lv.child_count() > 0) continue;
+            std::string error;
+            ASSERT_TRUE(eng::load_object_file_into(Vexo_Gameplay_Script_Handler::level_file(n), lv, error)) << error;
+        }
+    }
 
     static Vexo_Gameplay_Script_Handler* gsh() { return Vexo_Gameplay_Script_Handler::gsh.get(); }
     static Vexo_Level_View_Model_Handler& level() { return *gsh()->returnCurrentLevelViewModel(); }

@@ -81,6 +81,7 @@ TEST_F(MainSceneTest, StartsAndRacesWithoutAWarningInEveryModeWorldAndBike) {
 
 TEST_F(MainSceneTest, EveryWiredReferenceIsSetAndEveryButtonCallsAMethodItsTargetHas) {
     load_level(1);
+    load_every_level();
     // Empty on purpose: found at run time (the player, the camera and its target), drawn
     // from the road's own points, or the menu's volume sliders, which this scene has not.
     const std::set<std::string> automatic{"VehicleController.road_path",

@@ -17,6 +17,7 @@ struct SceneryInLevels : test::MainSceneTest {};
 
 TEST_F(SceneryInLevels, EveryLevelHasWaterfallsSideStonesAndASign) {
     load_level(1);
+    load_every_level();
     eng::GameObject* levels = at("/Levels");
     ASSERT_NE(levels, nullptr);
     for (int n = 1; n < levels->child_count(); ++n) {
