@@ -16,6 +16,7 @@ BLUE = [0.2, 0.55, 0.95, 1]
 YELLOW = [1, 0.8, 0.1, 1]
 GREY = [0.5, 0.52, 0.58, 1]
 BOLD = "DejaVuSans-Bold"
+LOADING_GROUND = [0.04, 0.05, 0.09, 1]
 
 
 def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=None):
@@ -271,10 +272,16 @@ def hud():
         rate_dialog(),
         hit_offer(),
         time_offer(),
-        node("ScreenFade", stretch(), image("", [0, 0, 0, 1], raycast_target=False)),
-        node("Loading", stretch(), image("", [0.04, 0.05, 0.09, 1]), children=[
-            label("LOADING...", 44, 600, 80, pos=(0, 20), color=YELLOW),
-            label("Tip: tap the camera button to change the view", 22, 700, 40, pos=(0, -40), bold=False),
+        # The fade starts in the loading screen's own colour and the loading screen
+        # has no ground of its own: when it goes after its 0.1 s the fade is already
+        # lifting from under it, with no black frame between (and it matches the
+        # menu's loading screen, which is up until the scene starts).
+        node("ScreenFade", stretch(), image("", LOADING_GROUND, raycast_target=False)),
+        node("Loading", stretch(), children=[
+            node("Backdrop", stretch(), image("picture_title", [0.55, 0.55, 0.6, 1], raycast_target=False)),
+            label("LOADING...", 48, 600, 80, pos=(0, 30), color=YELLOW),
+            node("Spinner", rect((0.5, 0.5), (0, -60), (70, 70)), image("ring", ORANGE), {"type": "LoadingSpinner"}),
+            label("Tip: tap the camera button to change the view", 22, 800, 40, pos=(0, -130), bold=False),
         ], active=False),
     ])
 

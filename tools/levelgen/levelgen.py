@@ -91,7 +91,7 @@ def chase_camera():
                         "far_clip": 700}],
         "children": [{"name": "Pivot", "children": [{
             "name": "Main Camera",
-            "components": [{"type": "Camera", "fov": 60, "near_clip": 0.3, "far_clip": 700},
+            "components": [{"type": "Camera", "fov": 60, "near_clip": 0.1, "far_clip": 700},
                            {"type": "AudioListener"}],
         }]}],
     }
