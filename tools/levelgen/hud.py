@@ -135,6 +135,43 @@ def distance_panel():
     ], active=False)
 
 
+def speedometer():
+    # Bottom centre, between the pads; hidden while the START button holds that place.
+    return node("Speedometer", stretch(), {
+        "type": "Speedometer_Script", "speedText": "/Canvas/Speedometer/Panel/Speed",
+        "speedFill": "/Canvas/Speedometer/Panel/Fill", "panel": "/Canvas/Speedometer/Panel",
+        "hideWhile": "/Canvas/EngineButton"}, children=[
+        node("Panel", rect((0.5, 0), (0, 16), (210, 92)), image("panel", DARK), children=[
+            node("Speed", rect((0.5, 0.5), (-28, 10), (130, 64)), text("0", 54, WHITE, True, "middle_right")),
+            label("km/h", 22, 70, 40, pos=(66, 2), color=YELLOW),
+            node("Track", rect((0.5, 0), (0, 12), (176, 10)), image("pill", TRACK, raycast_target=False)),
+            node("Fill", rect((0.5, 0), (0, 12), (176, 10)),
+                 image("pill", ORANGE, fill_method="horizontal", fill_amount=0, raycast_target=False)),
+        ], active=False),
+    ])
+
+
+def rival_gap():
+    # The time race's answer to the opponent race's progress strip, in the same place.
+    return node("RivalGap", stretch(), {
+        "type": "Rival_Gap_Script", "panel": "/Canvas/RivalGap/Panel", "gapText": "/Canvas/RivalGap/Panel/Text"},
+        children=[node("Panel", rect((0.5, 1), (0, -20), (380, 56)), image("panel", DARK), children=[
+            icon("marker", 26, RED, pos=(-160, 0)),
+            node("Text", rect((0.5, 0.5), (14, 0), (320, 50)), text("SIDE BY SIDE", 28, WHITE, True)),
+        ], active=False)])
+
+
+def finish_banner():
+    banner = node("Banner", rect((0.5, 0.5), (0, 140), (660, 140)), image("panel", PANEL),
+                  {"type": "Pop_In_Script", "from_scale": 1.8, "seconds": 0.3}, children=[
+                      icon("flag", 70, pos=(-255, 0)), icon("flag", 70, pos=(255, 0)),
+                      node("Caption", rect((0.5, 0.5), (0, 0), (440, 120)), text("FINISH!", 76, YELLOW, True)),
+                  ], active=False)
+    return node("FinishBanner", stretch(), {
+        "type": "Finish_Banner_Script", "banner": "/Canvas/FinishBanner/Banner",
+        "caption": "/Canvas/FinishBanner/Banner/Caption", "holdSeconds": 2.5}, children=[banner])
+
+
 def driving_controls():
     def pad(name, sprite, anchor, pos, action, lean, w=130, h=130):
         # Held, not clicked: the input and the rider's lean last from press to release.
@@ -264,8 +301,11 @@ def hud():
         time_bar(),
         health_panel(),
         distance_panel(),
+        rival_gap(),
         driving_controls(),
+        speedometer(),
         engine_button(),
+        finish_banner(),
         countdown(),
         objective_dialog(),
         pause_dialog(),
@@ -291,8 +331,8 @@ def hud():
 def level_complete():
     slots = [node(f"Slot{k}", rect((0.5, 0.5), (-90 + 90 * k, 0), (80, 80)), image("star_empty", YELLOW))
              for k in range(3)]
-    lit = [node(str(k + 1), rect((0.5, 0.5), (-90 + 90 * k, 0), (80, 80)), image("star", YELLOW), active=False)
-           for k in range(3)]
+    lit = [node(str(k + 1), rect((0.5, 0.5), (-90 + 90 * k, 0), (80, 80)), image("star", YELLOW),
+                {"type": "Pop_In_Script", "from_scale": 2.2, "seconds": 0.3}, active=False) for k in range(3)]
     badge = lambda name, caption, color: node(name, rect((0.5, 0.5), (0, 10), (260, 56)), image("pill", color),
                                               children=[icon("crown", 34, pos=(-95, 0)),
                                                         label(caption, 28, 180, 50, pos=(20, 0))], active=False)
