@@ -94,7 +94,11 @@ int run_windowed(const AppOptions& options) {
             while (SDL_PollEvent(&e)) {
                 if (e.type == SDL_QUIT) running = false;
                 if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) rt.notify_focus(true);
-                if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) rt.notify_focus(false);
+                if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    // Fingers on the screen may never report their lift: nothing stays held.
+                    rt.input().release_touches();
+                    rt.notify_focus(false);
+                }
                 if (keys.take(e) || inspector.handle_event(e)) continue;
                 input.handle(e, rt.input());
             }

@@ -180,13 +180,15 @@ def driving_controls():
                      "on_pointer_down": calls("press_" + action, target=CONTROLS) + calls((lean, True)),
                      "on_pointer_up": calls("release_" + action, target=CONTROLS) + calls((lean, False))},
                     children=[icon(sprite, 64)])
-    pads = node("Controls", children=[
+    # The controller shows and hides Controls; the device shows and hides TouchPads in it.
+    pads = node("Controls", children=[node("TouchPads", stretch(), children=[
         pad("LeftButton", "arrow_left", (0, 0), (36, 36), "left", "TurnLeft"),
         pad("RightButton", "arrow_right", (0, 0), (186, 36), "right", "TurnRight"),
         pad("BrakeButton", "arrow_down", (1, 0), (-186, 36), "brake", "TurnBack", h=110),
         pad("GasButton", "pedal", (1, 0), (-36, 36), "throttle", "TurnUp", h=150),
-    ], active=False)
-    return node("RccCanvas", {"type": "DrivingControls"}, children=[pads])
+    ], active=False)], active=False)
+    return node("RccCanvas", {"type": "DrivingControls"}, {"type": "Touch_Controls_Script", "touchOnly": [
+        "/Canvas/RccCanvas/Controls/TouchPads", "/Canvas/GP3/TouchSchemes"]}, children=[pads])
 
 
 def button_groups():
@@ -195,11 +197,13 @@ def button_groups():
         round_button("CameraButton", "camera", (1, 1), (-112, -24), ["ChangeCameraButton"], color=BLUE),
         round_button("ResetButton", "restart", (1, 1), (-200, -24), ["ResetCarButton"], color=BLUE),
     ])
-    gp3 = node("GP3", children=[
+    # The scheme selectors are for touch players (tilt and on-screen buttons); the
+    # scheme actions show and hide each one inside TouchSchemes.
+    gp3 = node("GP3", children=[node("TouchSchemes", stretch(), children=[
         round_button("SteeringButton", "wheel", (0, 0.5), (24, 60), ["SteeringControlsActive"], active=False),
         round_button("TiltButton", "tilt", (0, 0.5), (24, 60), ["TiltControlsActive"]),
         round_button("ArrowButton", "arrow_right", (0, 0.5), (24, 60), ["ArrowsControlsActive"], active=False),
-    ])
+    ], active=False)])
     return [gp1, gp2, gp3]
 
 
@@ -384,9 +388,9 @@ HUD_FIELDS = {
     "loadingScreenObject": "/Canvas/Loading",
     "RccCanvas": "/Canvas/RccCanvas",
     "rccControls": "/Canvas/RccCanvas/Controls",
-    "steeringButton": "/Canvas/GP3/SteeringButton",
-    "tiltButton": "/Canvas/GP3/TiltButton",
-    "arrowButton": "/Canvas/GP3/ArrowButton",
+    "steeringButton": "/Canvas/GP3/TouchSchemes/SteeringButton",
+    "tiltButton": "/Canvas/GP3/TouchSchemes/TiltButton",
+    "arrowButton": "/Canvas/GP3/TouchSchemes/ArrowButton",
     "objective_dailoug": "/Canvas/ObjectiveDialog",
     "objectives": "/Canvas/ObjectiveDialog/Panel/Text",
     "pause_dailoug": "/Canvas/PauseDialog",

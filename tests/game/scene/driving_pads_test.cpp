@@ -1,4 +1,4 @@
-// The on-screen driving pads of the real gameplay scene act while the pointer holds
+// The on-screen driving pads of the real gameplay scene act while a finger holds
 // them and let go on release, wherever the release happens.
 #include "engine/ui/ui_input.hpp"
 #include "game/gameplay/CharacterControllerBikeScript.hpp"
@@ -28,13 +28,14 @@ struct DrivingPads : test::MainSceneTest {
         ASSERT_EQ(dc->control_scheme, 0) << "the pads belong to the button scheme";
     }
     eng::Vec2 centre(const char* pad) {
-        eng::GameObject* o = at(std::string("/Canvas/RccCanvas/Controls/") + pad);
+        eng::GameObject* o = at(std::string("/Canvas/RccCanvas/Controls/TouchPads/") + pad);
         return rt.service<eng::UiInput>().screen_rect_of(*o).center();
     }
     // The UI routes the pointer after the frame's updates, so the controls see it a
     // frame later: the default wait is two frames.
-    void pointer(eng::Vec2 p, bool held, double s = 2 * dt) {
-        rt.input().set_pointer(p, held);
+    void pointer(eng::Vec2 p, bool held, double s = 2 * dt) { finger(1, p, held, s); }
+    void finger(std::int64_t id, eng::Vec2 p, bool held, double s = 2 * dt) {
+        rt.input().set_touch(id, p, held);
         seconds(s);
     }
 };
