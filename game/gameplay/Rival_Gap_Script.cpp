@@ -37,7 +37,10 @@ void Rival_Gap_Script::update() {
     Vexo_Level_View_Model_Handler* vm = gsh ? gsh->returnCurrentLevelViewModel() : nullptr;
     eng::GameObject* rival = vm ? vm->opponentPlayer.get() : nullptr;
     eng::GameObject* road = vm ? vm->path.get() : nullptr;
-    bool show = gsh && !stored::opponent_race() && rival && rival->active_in_hierarchy() && road && gsh->Player &&
+    // While the player rides: from the start to the crossing (a rival crossing after the
+    // player must not read as the rival having won).
+    bool riding = gsh && gsh->rccControls && gsh->rccControls->active_self();
+    bool show = riding && !stored::opponent_race() && rival && rival->active_in_hierarchy() && road && gsh->Player &&
                 !gsh->level_complete_or_fail_event;
     if (show) {
         if (road_.rebuild_if_changed(*road, false)) player_s_ = rival_s_ = -1;

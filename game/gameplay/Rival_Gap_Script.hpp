@@ -1,8 +1,9 @@
 #pragma once
 // Where the rival is in the time race, which has no progress bars: the distance
-// between the two bikes along the level's road line, shown over the race while it
-// is undecided ("RIVAL 45 m AHEAD", "RIVAL 30 m BEHIND"). The opponent race shows
-// its progress bars instead and keeps this panel hidden.
+// between the two bikes along the level's road line, shown while the player rides
+// (the driving controls are up) and the race is undecided ("RIVAL 45 m AHEAD",
+// "RIVAL 30 m BEHIND"). The opponent race shows its progress bars instead and
+// keeps this panel hidden.
 #include <string>
 
 #include "engine/core/component.hpp"

@@ -142,8 +142,8 @@ def speedometer():
         "speedFill": "/Canvas/Speedometer/Panel/Fill", "panel": "/Canvas/Speedometer/Panel",
         "hideWhile": "/Canvas/EngineButton"}, children=[
         node("Panel", rect((0.5, 0), (0, 16), (210, 92)), image("panel", DARK), children=[
-            node("Speed", rect((0.5, 0.5), (-28, 10), (130, 64)), text("0", 54, WHITE, True, "middle_right")),
-            label("km/h", 22, 70, 40, pos=(66, 2), color=YELLOW),
+            node("Speed", rect((0.5, 0.5), (-38, 10), (130, 64)), text("0", 54, WHITE, True, "middle_right")),
+            label("km/h", 22, 70, 40, pos=(68, 2), color=YELLOW),
             node("Track", rect((0.5, 0), (0, 12), (176, 10)), image("pill", TRACK, raycast_target=False)),
             node("Fill", rect((0.5, 0), (0, 12), (176, 10)),
                  image("pill", ORANGE, fill_method="horizontal", fill_amount=0, raycast_target=False)),

@@ -128,6 +128,14 @@ TEST_P(RaceHud, GapShowsInTheTimeRaceOnlyAndGoesWithTheResult) {
     EXPECT_FALSE(gap.panel->active_self());
 }
 
+TEST_P(RaceHud, TheGapGoesAsThePlayerCrossesSoALateRivalNeverReadsAsTheWinner) {
+    race();
+    cross(player_collider());
+    cross(opponent_collider());
+    frames(2);
+    EXPECT_FALSE(hud<Rival_Gap_Script>("/Canvas/RivalGap").panel->active_self());
+}
+
 TEST_P(RaceHud, OpponentRaceKeepsTheGapHidden) {
     race({{"Mode", 1}});
     frames(1);
