@@ -37,7 +37,7 @@ def roadside_detail(builder):
         items.append({"name": f"{kind}_{len(items)}", "position": [_r2(x), _r2(ground.height(x, z)), _r2(z)],
                       "rotation": [0, _r2(yaw), 0], "scale": [scale, scale, scale], "components": [comp]})
 
-    s, side = c.road_start + 20, 1
+    s, side = 40.0, 1  # past the start grid
     while s < c.road_end - 10:
         p = c.at(s)
         # Facing the road.
