@@ -5,7 +5,6 @@ import math
 from course import RUN_IN
 from ground import Ground, KERB, SHOULDER
 from rng import Rng
-from roadside import roadside_detail
 from tables import ROAD_LANES, ROAD_WIDTH
 
 PATH_STEP = 5.0          # metres between the drivers' waypoints
@@ -241,7 +240,6 @@ class LevelBuilder:
                 self.fail_zones(),
                 self.civilian_spots(),
                 self.props(),
-                roadside_detail(self),
             ],
         }
 

@@ -21,6 +21,7 @@ import prefabs  # noqa: E402
 import tables  # noqa: E402
 from course import Course  # noqa: E402
 from level import LevelBuilder  # noqa: E402
+from roadside import roadside_detail  # noqa: E402
 from writer import dumps  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
@@ -144,6 +145,8 @@ def build():
                                      hurdles))
     # Child 0 stands in for "no level": level N is child N.
     levels = [{"name": "Level_0", "active": False}] + [b.build(civilians) for b in builders]
+    for level, b in zip(levels[1:], builders):
+        level["children"].append(roadside_detail(b))
     scene = {"objects": [
         {"prefab": "prefabs/sound_manager.json"},
         controller(len(courses)),

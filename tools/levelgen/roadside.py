@@ -8,9 +8,9 @@ from rng import Rng
 from tables import ROAD_WIDTH
 
 LAMP_STEP = 50.0      # metres between posts, sides alternating
-LAMP_OUT = 1.0        # beyond the shoulder
+LAMP_OUT = 2.2        # beyond the shoulder, clear of the stones that line it
 VERGE_STEP = 10.0     # mean spacing of the low detail on each side
-VERGE_OUT = (1.2, 5.0)  # beyond the shoulder
+VERGE_OUT = (2.4, 6.0)  # beyond the shoulder and the stones that line it
 BRIDGE_MARGIN = 12.0  # nothing in the air beside a bridge
 
 
@@ -21,7 +21,7 @@ def _r2(v):
 def roadside_detail(builder):
     """The level's road-side detail object, from its builder's course and ground."""
     c, ground = builder.course, builder.ground
-    rng = Rng(5000 + builder.n)
+    rng = Rng(7000 + builder.n)
     edge = ROAD_WIDTH * 0.5 + KERB + SHOULDER
     items = []
 
