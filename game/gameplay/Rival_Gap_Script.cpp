@@ -17,7 +17,19 @@ ENG_REGISTER(Rival_Gap_Script) {
 namespace {
 // Closer than this the two are side by side: no "1 m ahead" flicker at the start.
 constexpr float side_by_side_m = 3;
+// Further than this from the road line near its last place, a bike is looked for anew.
+constexpr float lost_m = 12;
 }  // namespace
+
+// Near the last place, so a road that doubles back is not mistaken; a bike that is
+// far from the road found there (put back after a crash, or first seen) is looked
+// up along the whole road.
+float Rival_Gap_Script::along(eng::Vec3 p, float last) const {
+    eng::WaypointPath::Projection near = road_.project(p, last);
+    eng::Vec3 d = near.point - p;
+    if (last >= 0 && d.x * d.x + d.z * d.z <= lost_m * lost_m) return near.s;
+    return road_.project(p).s;
+}
 
 std::string Rival_Gap_Script::readout(float gap_m, bool finished) {
     if (finished) return "RIVAL FINISHED";
@@ -48,8 +60,8 @@ void Rival_Gap_Script::update() {
     }
     if (panel->active_self() != show) panel->set_active(show);
     if (!show) return;
-    player_s_ = road_.project(gsh->Player->transform().position(), player_s_).s;
-    rival_s_ = road_.project(rival->transform().position(), rival_s_).s;
+    player_s_ = along(gsh->Player->transform().position(), player_s_);
+    rival_s_ = along(rival->transform().position(), rival_s_);
     gapMetres = rival_s_ - player_s_;
     std::string text = readout(gapMetres, gsh->beat_player);
     if (text != shown_) {

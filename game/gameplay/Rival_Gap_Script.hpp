@@ -25,6 +25,8 @@ public:
     static eng::Color colour(float gap_m, bool finished);
 
 private:
+    float along(eng::Vec3 p, float last) const;
+
     eng::WaypointPath road_;
     float player_s_ = -1, rival_s_ = -1;  // last projections, so a road that doubles back is not mistaken
     std::string shown_;

@@ -10,6 +10,7 @@
 #include "game/gameplay/Rival_Gap_Script.hpp"
 #include "game/gameplay/Speedometer_Script.hpp"
 #include "kits/vehicle/vehicle_controller.hpp"
+#include "kits/vehicle/waypoint_path.hpp"
 #include "tests/game/gameplay/race_fixture.hpp"
 
 using test::must;
@@ -111,16 +112,14 @@ TEST_P(RaceHud, GapShowsInTheTimeRaceOnlyAndGoesWithTheResult) {
     auto& gap = hud<Rival_Gap_Script>("/Canvas/RivalGap");
     frames(1);
     EXPECT_TRUE(gap.panel->active_self());
-    // The rival 60 m further along the road.
-    eng::GameObject& road = must(level().path.get(), "level path");
-    eng::Vec3 a = must(road.child(0), "waypoint 0").transform().position();
-    eng::Vec3 b = must(road.child(1), "waypoint 1").transform().position();
-    eng::Vec3 dir = b - a;
-    float len = std::sqrt(dir.x * dir.x + dir.z * dir.z);
-    eng::Vec3 p = player().transform().position();
-    eng::Vec3 there{p.x + dir.x / len * 60, opponent().transform().position().y, p.z + dir.z / len * 60};
+    // The rival 60 m further along the road, wherever it bends.
+    eng::WaypointPath road;
+    road.build(must(level().path.get(), "level path"));
+    float s = road.project(player().transform().position()).s;
+    eng::Vec3 there = road.point_at(s + 60);
+    there.y += 0.5f;
     must(opponent().get_component<eng::Rigidbody>(), "opponent body").move_position(there);
-    frames(1);
+    frames(3);  // the body is moved in the next physics step
     EXPECT_NEAR(gap.gapMetres, 60, 3);
     EXPECT_EQ(gap.gapText->text.rfind("RIVAL ", 0), 0u);
     c().level_fail_dailoug();
