@@ -40,7 +40,8 @@ Options:
   --world forest|desert|snow
   --difficulty 0|1|2  the opponent: easy, normal, expert
   --bike 0-5          the bike, in the garage's order
-  --size WxH          windowed: the window size (default 1280x720)
+  --size WxH          the window size, or headless the screen the UI and
+                      screenshots see (default 1280x720)
   --fullscreen        windowed: start in fullscreen (F11 toggles)
   --help              this text
 

@@ -15,6 +15,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/data/registry.hpp"
+#include "engine/ui/ui_input.hpp"
 
 namespace app {
 
@@ -315,6 +316,8 @@ private:
 
 int run_headless(const AppOptions& options) {
     GameSession session(options);
+    // The screen the UI lays out on and screenshots are taken at.
+    eng::Screen::set_size({float(options.width), float(options.height)});
     if (!session.load_first_scene()) {
         std::fprintf(stderr, "error: 0: the first scene could not be loaded (see the log)\n");
         return 2;

@@ -63,6 +63,10 @@ int run_windowed(const AppOptions& options) {
     eng::SdlInput input;
     input.start();
     host.set_rumble([&input] { return input.rumble(); });
+    // A frame that changes scenes spends its time loading; that time is not the
+    // new scene's, or its first waits (the race's 0.1 s loading screen) would be
+    // over before its first picture is seen. (Outlives the run: its hooks set it.)
+    bool scene_changed = false;
     {
         GameSession session(options, &host);
         eng::Runtime& rt = session.runtime();
@@ -77,6 +81,7 @@ int run_windowed(const AppOptions& options) {
         eng::Inspector inspector;
         if (!inspector.start(window.sdl(), window.gl_context())) eng::Log::warning("the inspector is not available");
         eng::FrameTimes times;
+        rt.add_scene_change_hook([&scene_changed] { scene_changed = true; });
         bool overlay = false, running = true;
         Uint64 freq = SDL_GetPerformanceFrequency(), last = SDL_GetPerformanceCounter();
         while (running && !host.quit_requested()) {
@@ -89,7 +94,11 @@ int run_windowed(const AppOptions& options) {
             while (SDL_PollEvent(&e)) {
                 if (e.type == SDL_QUIT) running = false;
                 if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) rt.notify_focus(true);
-                if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) rt.notify_focus(false);
+                if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    // Fingers on the screen may never report their lift: nothing stays held.
+                    rt.input().release_touches();
+                    rt.notify_focus(false);
+                }
                 if (keys.take(e) || inspector.handle_event(e)) continue;
                 input.handle(e, rt.input());
             }
@@ -116,6 +125,10 @@ int run_windowed(const AppOptions& options) {
             inspector.draw(rt);
             window.swap();
             host.reap_children();
+            if (scene_changed) {
+                scene_changed = false;
+                last = SDL_GetPerformanceCounter();
+            }
 
             float ms = float(double(SDL_GetPerformanceCounter() - now) * 1000.0 / double(freq));
             times.ms.push_back(ms);

@@ -45,6 +45,7 @@ void SdlInput::start() {
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR | SDL_INIT_HAPTIC);
     for (int i = 0; i < SDL_NumJoysticks() && !controller_; ++i)
         if (SDL_IsGameController(i)) open_controller(i);
+    touch_screen_ = SDL_GetNumTouchDevices() > 0;
     for (int i = 0; i < SDL_NumSensors() && !sensor_; ++i)
         if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) sensor_ = SDL_SensorOpen(i);
 }
@@ -118,13 +119,9 @@ bool SdlInput::handle(const SDL_Event& e, InputState& in) {
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-            // The first finger down is the pointer until it lifts.
-            if (e.type == SDL_FINGERDOWN && finger_ < 0) finger_ = (long long)e.tfinger.fingerId;
-            if ((long long)e.tfinger.fingerId != finger_) return false;
+            // Every finger; the input state makes the first one down the pointer.
             Vec2 p{e.tfinger.x * drawable_.x, e.tfinger.y * drawable_.y};
-            bool held = e.type != SDL_FINGERUP;
-            in.set_pointer(p, held);
-            if (!held) finger_ = -1;
+            in.set_touch(std::int64_t(e.tfinger.fingerId), p, e.type != SDL_FINGERUP);
             return true;
         }
         case SDL_CONTROLLERDEVICEADDED:
@@ -139,6 +136,7 @@ bool SdlInput::handle(const SDL_Event& e, InputState& in) {
             }
             return true;
         case SDL_CONTROLLERAXISMOTION:
+            if (stick(e.caxis.value) != 0) in.set_device(InputDevice::controller);
             if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
                 stick_x_ = stick(e.caxis.value);
             else if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT)
@@ -149,6 +147,7 @@ bool SdlInput::handle(const SDL_Event& e, InputState& in) {
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
             bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+            if (down) in.set_device(InputDevice::controller);
             if (const char* name = pad_key(e.cbutton.button)) in.set_key(name, down);
             switch (e.cbutton.button) {
                 case SDL_CONTROLLER_BUTTON_B:
@@ -177,6 +176,8 @@ float SdlInput::read_tilt() const {
 }
 
 void SdlInput::update(InputState& in) {
+    // A touch screen's player starts with the on-screen controls.
+    if (touch_screen_ && in.device() == InputDevice::none) in.set_device(InputDevice::touch);
     float keys = key_axis(in, "right", "d") - key_axis(in, "left", "a");
     float pad = stick_x_ + (dpad_r_ ? 1.0f : 0.0f) - (dpad_l_ ? 1.0f : 0.0f);
     float steer = std::fabs(pad) > std::fabs(keys) ? pad : keys;

@@ -1,8 +1,8 @@
 #pragma once
 // Turns SDL's events into the game's input: the mouse and real touches as the
 // touch pointer, Escape, the Android back key and a controller's B as the device
-// back key, arrows/WASD/space as driving keys, the mouse wheel, the controller's
-// d-pad, A and B as keys for the menus ("pad_up", ..., "pad_a"), and the "steer", "throttle",
+// back key, every finger as a touch (the first one also the pointer), arrows/WASD/space as driving keys, the mouse
+// wheel, the controller's d-pad, A and B as keys for the menus ("pad_up", ..., "pad_a"), and the "steer", "throttle",
 // "brake" and "tilt" axes from the keyboard, a game controller and an
 // accelerometer (the mouse's horizontal position stands in for one).
 #include <string>
@@ -53,7 +53,7 @@ private:
     Vec2 drawable_{1280, 720};
     Vec2 mouse_{};
     bool mouse_held_ = false;
-    long long finger_ = -1;  // the touch that drives the pointer
+    bool touch_screen_ = false;
     float stick_x_ = 0, trigger_l_ = 0, trigger_r_ = 0;
     bool dpad_l_ = false, dpad_r_ = false, button_a_ = false, button_x_ = false;
 };

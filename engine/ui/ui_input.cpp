@@ -202,9 +202,42 @@ void UiInput::cancel_press() {
     if (b) b->end_press();
 }
 
+Button* UiInput::held_by_touch(std::int64_t touch_id) const {
+    for (const FingerPress& f : finger_presses_)
+        if (f.id == touch_id) return f.button.get();
+    return nullptr;
+}
+
+void UiInput::step_other_fingers(const InputState& in) {
+    // Let go first of what lost its finger, or can no longer be pressed.
+    std::erase_if(finger_presses_, [&](FingerPress& f) {
+        const TouchPoint* t = in.touch(f.id);
+        Button* b = f.button.get();
+        bool lost = !t || (!t->held && !t->up) || f.id == in.pointer_touch();
+        if (b && b->is_held() && (lost || !b->can_click())) b->end_press();
+        return lost || !b || !b->is_held();
+    });
+    for (const TouchPoint& t : in.touches()) {
+        if (t.id == in.pointer_touch()) continue;
+        if (t.down && !held_by_touch(t.id)) {
+            auto* b = dynamic_cast<Button*>(hit_test(t.position).handler);
+            if (b && !b->is_held() && b->begin_press()) finger_presses_.push_back({t.id, b});
+        }
+        if (t.up) {
+            Button* b = held_by_touch(t.id);
+            std::erase_if(finger_presses_, [&](const FingerPress& f) { return f.id == t.id; });
+            if (!b || !b->is_held()) continue;
+            bool over = hit_test(t.position).handler == b;
+            b->end_press();
+            if (over) b->click();
+        }
+    }
+}
+
 void UiInput::frame_end() {
     // Keys first: a pointer press this frame drops the focus before it presses.
     focus_.step(*this, Runtime::current().input());
+    step_other_fingers(Runtime::current().input());
     float dt = Time::unscaled_delta_time();
     Vec2 p = Input::pointer_position();
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) {

@@ -6,8 +6,11 @@
 // it, button or not. Pressing a slider and dragging sets its value from the pointer's x.
 // A press on a button raises its pointer-down event; the matching up comes with the
 // release wherever it happens, or as soon as the press is lost: the pointer gone
-// without a release, the button no longer clickable. Input has one pointer (the
-// first finger on a touch screen), so one button is held at a time.
+// without a release, the button no longer clickable. The pointer is the mouse or
+// the first finger on a touch screen; every other finger presses and releases
+// buttons the same way (no sliders or scrolling), each holding its own, so a
+// driving pad stays held while another finger steers. A button already held by one
+// finger is not pressed again by another: one down, one up.
 //
 // Scroll views (ScrollRect) take a press on them or on anything inside them: once
 // the pointer travels past drag_threshold() along a scrolling axis the press
@@ -15,9 +18,11 @@
 // scrolls the view under the pointer. A press on a gliding view stops it without
 // pressing the button under it. Keyboard and controller focus: UiFocus.
 // Everything here runs on unscaled time, so a paused game's dialogs still scroll.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/input.hpp"
 #include "engine/core/math.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/runtime.hpp"
@@ -67,6 +72,8 @@ public:
     Rect screen_rect_of(const GameObject& object) const;
 
     Button* pressed_button() const { return pressed_.get(); }
+    // The button a finger other than the pointer's holds, or nullptr.
+    Button* held_by_touch(std::int64_t touch_id) const;
     Slider* dragged_slider() const { return dragging_.get(); }
     ScrollRect* dragged_scroll_view() const;
     UiFocus& focus() { return focus_; }
@@ -85,6 +92,13 @@ private:
     void cancel_press();
     void track_scroll(Vec2 point, float dt);
     void step_scroll_views(Vec2 pointer, float dt);
+    void step_other_fingers(const InputState& in);
+
+    struct FingerPress {
+        std::int64_t id;
+        Ref<Button> button;
+    };
+    std::vector<FingerPress> finger_presses_;
 
     Ref<Button> pressed_;
     Ref<Slider> dragging_;

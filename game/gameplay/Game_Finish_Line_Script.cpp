@@ -10,6 +10,7 @@
 ENG_REGISTER(Game_Finish_Line_Script) {
     REG_FIELD(rcccamera);
     REG_FIELD(once);
+    REG_OPTIONAL(banner);
 }
 
 void Game_Finish_Line_Script::on_trigger_enter(eng::Collider& other) {
@@ -40,6 +41,7 @@ void Game_Finish_Line_Script::on_trigger_enter(eng::Collider& other) {
 }
 
 eng::Routine Game_Finish_Line_Script::LevelCompleteDelay() {
+    if (banner) banner->ShowBanner();
     Vexo_Gameplay_Script_Handler::gsh->winanimationCall();
     Vexo_Gameplay_Script_Handler::gsh->RccControlsDeActive();
     if (auto* camera = rcccamera->get_component<eng::VehicleCamera>())

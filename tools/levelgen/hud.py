@@ -16,6 +16,7 @@ BLUE = [0.2, 0.55, 0.95, 1]
 YELLOW = [1, 0.8, 0.1, 1]
 GREY = [0.5, 0.52, 0.58, 1]
 BOLD = "DejaVuSans-Bold"
+LOADING_GROUND = [0.04, 0.05, 0.09, 1]
 
 
 def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=None):
@@ -134,6 +135,43 @@ def distance_panel():
     ], active=False)
 
 
+def speedometer():
+    # Bottom centre, between the pads; hidden while the START button holds that place.
+    return node("Speedometer", stretch(), {
+        "type": "Speedometer_Script", "speedText": "/Canvas/Speedometer/Panel/Speed",
+        "speedFill": "/Canvas/Speedometer/Panel/Fill", "panel": "/Canvas/Speedometer/Panel",
+        "hideWhile": "/Canvas/EngineButton"}, children=[
+        node("Panel", rect((0.5, 0), (0, 16), (210, 92)), image("panel", DARK), children=[
+            node("Speed", rect((0.5, 0.5), (-38, 10), (130, 64)), text("0", 54, WHITE, True, "middle_right")),
+            label("km/h", 22, 70, 40, pos=(68, 2), color=YELLOW),
+            node("Track", rect((0.5, 0), (0, 12), (176, 10)), image("pill", TRACK, raycast_target=False)),
+            node("Fill", rect((0.5, 0), (0, 12), (176, 10)),
+                 image("pill", ORANGE, fill_method="horizontal", fill_amount=0, raycast_target=False)),
+        ], active=False),
+    ])
+
+
+def rival_gap():
+    # The time race's answer to the opponent race's progress strip, in the same place.
+    return node("RivalGap", stretch(), {
+        "type": "Rival_Gap_Script", "panel": "/Canvas/RivalGap/Panel", "gapText": "/Canvas/RivalGap/Panel/Text"},
+        children=[node("Panel", rect((0.5, 1), (0, -20), (380, 56)), image("panel", DARK), children=[
+            icon("marker", 26, RED, pos=(-160, 0)),
+            node("Text", rect((0.5, 0.5), (14, 0), (320, 50)), text("SIDE BY SIDE", 28, WHITE, True)),
+        ], active=False)])
+
+
+def finish_banner():
+    banner = node("Banner", rect((0.5, 0.5), (0, 140), (660, 140)), image("panel", PANEL),
+                  {"type": "Pop_In_Script", "from_scale": 1.8, "seconds": 0.3}, children=[
+                      icon("flag", 70, pos=(-255, 0)), icon("flag", 70, pos=(255, 0)),
+                      node("Caption", rect((0.5, 0.5), (0, 0), (440, 120)), text("FINISH!", 76, YELLOW, True)),
+                  ], active=False)
+    return node("FinishBanner", stretch(), {
+        "type": "Finish_Banner_Script", "banner": "/Canvas/FinishBanner/Banner",
+        "caption": "/Canvas/FinishBanner/Banner/Caption", "holdSeconds": 2.5}, children=[banner])
+
+
 def driving_controls():
     def pad(name, sprite, anchor, pos, action, lean, w=130, h=130):
         # Held, not clicked: the input and the rider's lean last from press to release.
@@ -142,13 +180,15 @@ def driving_controls():
                      "on_pointer_down": calls("press_" + action, target=CONTROLS) + calls((lean, True)),
                      "on_pointer_up": calls("release_" + action, target=CONTROLS) + calls((lean, False))},
                     children=[icon(sprite, 64)])
-    pads = node("Controls", children=[
+    # The controller shows and hides Controls; the device shows and hides TouchPads in it.
+    pads = node("Controls", children=[node("TouchPads", stretch(), children=[
         pad("LeftButton", "arrow_left", (0, 0), (36, 36), "left", "TurnLeft"),
         pad("RightButton", "arrow_right", (0, 0), (186, 36), "right", "TurnRight"),
         pad("BrakeButton", "arrow_down", (1, 0), (-186, 36), "brake", "TurnBack", h=110),
         pad("GasButton", "pedal", (1, 0), (-36, 36), "throttle", "TurnUp", h=150),
-    ], active=False)
-    return node("RccCanvas", {"type": "DrivingControls"}, children=[pads])
+    ], active=False)], active=False)
+    return node("RccCanvas", {"type": "DrivingControls"}, {"type": "Touch_Controls_Script", "touchOnly": [
+        "/Canvas/RccCanvas/Controls/TouchPads", "/Canvas/GP3/TouchSchemes"]}, children=[pads])
 
 
 def button_groups():
@@ -157,11 +197,13 @@ def button_groups():
         round_button("CameraButton", "camera", (1, 1), (-112, -24), ["ChangeCameraButton"], color=BLUE),
         round_button("ResetButton", "restart", (1, 1), (-200, -24), ["ResetCarButton"], color=BLUE),
     ])
-    gp3 = node("GP3", children=[
+    # The scheme selectors are for touch players (tilt and on-screen buttons); the
+    # scheme actions show and hide each one inside TouchSchemes.
+    gp3 = node("GP3", children=[node("TouchSchemes", stretch(), children=[
         round_button("SteeringButton", "wheel", (0, 0.5), (24, 60), ["SteeringControlsActive"], active=False),
         round_button("TiltButton", "tilt", (0, 0.5), (24, 60), ["TiltControlsActive"]),
         round_button("ArrowButton", "arrow_right", (0, 0.5), (24, 60), ["ArrowsControlsActive"], active=False),
-    ])
+    ], active=False)])
     return [gp1, gp2, gp3]
 
 
@@ -263,18 +305,27 @@ def hud():
         time_bar(),
         health_panel(),
         distance_panel(),
+        rival_gap(),
         driving_controls(),
+        speedometer(),
         engine_button(),
+        finish_banner(),
         countdown(),
         objective_dialog(),
         pause_dialog(),
         rate_dialog(),
         hit_offer(),
         time_offer(),
-        node("ScreenFade", stretch(), image("", [0, 0, 0, 1], raycast_target=False)),
-        node("Loading", stretch(), image("", [0.04, 0.05, 0.09, 1]), children=[
-            label("LOADING...", 44, 600, 80, pos=(0, 20), color=YELLOW),
-            label("Tip: tap the camera button to change the view", 22, 700, 40, pos=(0, -40), bold=False),
+        # The fade starts in the loading screen's own colour and the loading screen
+        # has no ground of its own: when it goes after its 0.1 s the fade is already
+        # lifting from under it, with no black frame between (and it matches the
+        # menu's loading screen, which is up until the scene starts).
+        node("ScreenFade", stretch(), image("", LOADING_GROUND, raycast_target=False)),
+        node("Loading", stretch(), children=[
+            node("Backdrop", stretch(), image("picture_title", [0.55, 0.55, 0.6, 1], raycast_target=False)),
+            label("LOADING...", 48, 600, 80, pos=(0, 30), color=YELLOW),
+            node("Spinner", rect((0.5, 0.5), (0, -60), (70, 70)), image("ring", ORANGE), {"type": "LoadingSpinner"}),
+            label("Tip: tap the camera button to change the view", 22, 800, 40, pos=(0, -130), bold=False),
         ], active=False),
     ])
 
@@ -284,8 +335,8 @@ def hud():
 def level_complete():
     slots = [node(f"Slot{k}", rect((0.5, 0.5), (-90 + 90 * k, 0), (80, 80)), image("star_empty", YELLOW))
              for k in range(3)]
-    lit = [node(str(k + 1), rect((0.5, 0.5), (-90 + 90 * k, 0), (80, 80)), image("star", YELLOW), active=False)
-           for k in range(3)]
+    lit = [node(str(k + 1), rect((0.5, 0.5), (-90 + 90 * k, 0), (80, 80)), image("star", YELLOW),
+                {"type": "Pop_In_Script", "from_scale": 2.2, "seconds": 0.3}, active=False) for k in range(3)]
     badge = lambda name, caption, color: node(name, rect((0.5, 0.5), (0, 10), (260, 56)), image("pill", color),
                                               children=[icon("crown", 34, pos=(-95, 0)),
                                                         label(caption, 28, 180, 50, pos=(20, 0))], active=False)
@@ -337,9 +388,9 @@ HUD_FIELDS = {
     "loadingScreenObject": "/Canvas/Loading",
     "RccCanvas": "/Canvas/RccCanvas",
     "rccControls": "/Canvas/RccCanvas/Controls",
-    "steeringButton": "/Canvas/GP3/SteeringButton",
-    "tiltButton": "/Canvas/GP3/TiltButton",
-    "arrowButton": "/Canvas/GP3/ArrowButton",
+    "steeringButton": "/Canvas/GP3/TouchSchemes/SteeringButton",
+    "tiltButton": "/Canvas/GP3/TouchSchemes/TiltButton",
+    "arrowButton": "/Canvas/GP3/TouchSchemes/ArrowButton",
     "objective_dailoug": "/Canvas/ObjectiveDialog",
     "objectives": "/Canvas/ObjectiveDialog/Panel/Text",
     "pause_dailoug": "/Canvas/PauseDialog",

@@ -22,6 +22,7 @@ import prefabs  # noqa: E402
 import tables  # noqa: E402
 from course import Course  # noqa: E402
 from level import LevelBuilder  # noqa: E402
+from roadside import roadside_detail  # noqa: E402
 from writer import dumps  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
@@ -92,7 +93,7 @@ def chase_camera():
                         "far_clip": 700, **tables.CHASE_CAMERA}],
         "children": [{"name": "Pivot", "children": [{
             "name": "Main Camera",
-            "components": [{"type": "Camera", "fov": 60, "near_clip": 0.3, "far_clip": 700},
+            "components": [{"type": "Camera", "fov": 60, "near_clip": 0.1, "far_clip": 700},
                            {"type": "AudioListener"}],
         }]}],
     }
@@ -149,7 +150,11 @@ def build():
     # object per level; the controller reads the chosen one's file into it, so a
     # start parses only the level it plays.
     levels = [{"name": f"Level_{n}", "active": False} for n in range(len(builders) + 1)]
-    level_files = {f"scenes/levels/level_{b.n}.json": b.build(civilians) for b in builders}
+    level_files = {}
+    for b in builders:
+        level = b.build(civilians)
+        level["children"].append(roadside_detail(b))
+        level_files[f"scenes/levels/level_{b.n}.json"] = level
     scene = {"objects": [
         {"prefab": "prefabs/sound_manager.json"},
         controller(len(courses)),

@@ -111,7 +111,7 @@ def opponent_bike():
             {"name": "Tyres", "position": [0, 0.1, 0], "components": [{"type": "AudioSource", "loop": True}]},
             {"name": "HealthBar", "position": [-0.6, 2.35, 0], "rotation": [0, 90, 0],
              "components": [{"type": "MeshRenderer", "mesh": "health_bar", "size": [1, 1, 1.2],
-                             "cast_shadows": False}]},
+                             "cast_shadows": False}, {"type": "Enemy_Health_Bar_Script", "nearest": 9}]},
         ],
     }
 
@@ -164,7 +164,8 @@ def finish_line():
     return {
         "name": "FinishLine",
         "components": [{"type": "BoxCollider", "is_trigger": True, "size": [18, 8, 2], "center": [0, 3, 0]},
-                       {"type": "Game_Finish_Line_Script", "rcccamera": "/RCC Camera"}],
+                       {"type": "Game_Finish_Line_Script", "rcccamera": "/RCC Camera",
+                        "banner": "/Canvas/FinishBanner"}],
         "children": [
             {"name": "Gate", "components": [{"type": "MeshRenderer", "mesh": "finish_gate",
                                              "size": [0.95, 1, 1]}]},

@@ -2,6 +2,8 @@
 // the release wherever it happens or as soon as the press is lost.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -179,6 +181,119 @@ TEST_F(PointerHold, AnUpHandlerThatHidesItsButtonDoesNotRaiseItTwice) {
     pointer(on_pad, false);
     EXPECT_EQ(HoldProbe::calls, (std::vector<std::string>{"down 1", "up 1"}))
         << "hidden by its own up: no second up, and no click on a hidden button";
+}
+
+// Several fingers: the first drives the pointer, the others press buttons of their own.
+struct Fingers : PointerHold {
+    void finger(std::int64_t id, Vec2 at, bool held) {
+        rt.input().set_touch(id, at, held);
+        rt.frame(dt);
+    }
+    using Calls = std::vector<std::string>;
+};
+
+TEST_F(Fingers, TwoFingersHoldTwoPadsAndEachLiftLetsGoOfItsOwn) {
+    finger(1, on_pad, true);
+    finger(2, on_other, true);
+    EXPECT_EQ(HoldProbe::calls, (Calls{"down 1", "down 2"}));
+    EXPECT_EQ(rt.input().pointer_touch(), 1);
+    finger(2, on_pad, true);  // the second finger slides off its pad: still held
+    finger(1, on_pad, false);
+    EXPECT_EQ(HoldProbe::calls, (Calls{"down 1", "down 2", "up 1", "click 1"}));
+    EXPECT_EQ(rt.input().pointer_touch(), -1) << "the pointer's finger lifted";
+    finger(2, on_pad, false);
+    EXPECT_EQ(HoldProbe::calls, (Calls{"down 1", "down 2", "up 1", "click 1", "up 2"}))
+        << "released off its pad: the up without the click";
+}
+
+TEST_F(Fingers, ASecondFingerOnAHeldPadAddsNoDown) {
+    finger(1, on_pad, true);
+    finger(2, on_pad, true);
+    finger(2, on_pad, false);
+    finger(1, on_pad, false);
+    EXPECT_EQ(HoldProbe::calls, (Calls{"down 1", "up 1", "click 1"}));
+}
+
+// Finger 1 holds pad 1, finger 2 pad 2; `lose` ends finger 2's press some way, then
+// both lift off the pads. Every down has had exactly one up.
+struct FingerLost {
+    const char* name;
+    void (*lose)(Fingers&);
+    bool clicked;  // the way it ended was a real tap on pad 2
+};
+
+void PrintTo(const FingerLost& c, std::ostream* os) { *os << c.name; }
+
+struct FingerLostCases : Fingers, ::testing::WithParamInterface<FingerLost> {};
+
+TEST_P(FingerLostCases, AnOtherFingersPressEndsOnce) {
+    finger(1, on_pad, true);
+    rt.input().set_touch(2, on_other, true);
+    GetParam().lose(*this);
+    rt.frame(dt);
+    finger(1, off_pad, false);
+    finger(2, off_pad, false);
+    auto n = [](const char* call) { return std::count(HoldProbe::calls.begin(), HoldProbe::calls.end(), call); };
+    EXPECT_EQ(n("down 1"), 1);
+    EXPECT_EQ(n("up 1"), 1);
+    EXPECT_EQ(n("down 2"), 1);
+    EXPECT_EQ(n("up 2"), 1);
+    EXPECT_EQ(n("click 2"), GetParam().clicked ? 1 : 0);
+    EXPECT_EQ(n("click 1"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FingerLostCases,
+    ::testing::Values(FingerLost{"tap_in_one_frame", [](Fingers& t) { t.rt.input().set_touch(2, on_other, false); },
+                                 true},
+                      // What the window does when it loses the focus.
+                      FingerLost{"window_lost_focus",
+                                 [](Fingers& t) {
+                                     t.rt.frame(dt);
+                                     t.rt.input().release_touches();
+                                     t.rt.notify_focus(false);
+                                 },
+                                 false},
+                      FingerLost{"pad_hidden",
+                                 [](Fingers& t) {
+                                     t.rt.frame(dt);
+                                     GameObject::find("/Hud/Other")->set_active(false);
+                                 },
+                                 false},
+                      FingerLost{"made_non_interactable",
+                                 [](Fingers& t) {
+                                     t.rt.frame(dt);
+                                     GameObject::find("/Hud/Other")->get_component<eng::Button>()->interactable = false;
+                                 },
+                                 false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(InputDevice, TheLastDeviceToGiveInputIsTheOneInUse) {
+    eng::InputState in;
+    EXPECT_EQ(in.device(), eng::InputDevice::none);
+    in.set_touch(7, {10, 10}, true);
+    EXPECT_EQ(in.device(), eng::InputDevice::touch);
+    in.set_key("back", true);  // the touch device's own back key
+    EXPECT_EQ(in.device(), eng::InputDevice::touch);
+    in.set_key("up", true);
+    EXPECT_EQ(in.device(), eng::InputDevice::keyboard);
+    in.set_key("pad_a", true);
+    EXPECT_EQ(in.device(), eng::InputDevice::controller);
+    in.set_pointer({5, 5}, true);  // the mouse says nothing about the player
+    EXPECT_EQ(in.device(), eng::InputDevice::controller);
+    // The touch that drives the pointer: only a new finger takes it over.
+    in.begin_frame();
+    in.set_touch(8, {20, 20}, true);
+    EXPECT_EQ(in.pointer_touch(), 7);
+    in.set_touch(7, {10, 10}, false);
+    EXPECT_EQ(in.pointer_touch(), -1);
+    in.set_touch(9, {30, 30}, true);
+    EXPECT_EQ(in.pointer_touch(), 9);
+    EXPECT_EQ(in.pointer_position(), (Vec2{30, 30}));
+    in.begin_frame();
+    EXPECT_EQ(in.touches().size(), 2u) << "the lifted finger is gone a frame later";
+    in.set_touch(42, {1, 1}, false);  // a lift never seen down
+    EXPECT_EQ(in.touches().size(), 2u);
 }
 
 }  // namespace

@@ -61,10 +61,10 @@ TEST_F(CutSceneLevel, TheSceneShowsThenTheObjectiveThenTheStartButtonStartsTheRa
     ASSERT_NE(rival, nullptr);
     EXPECT_TRUE(rival->can_drive);
 
-    rt.input().set_pointer(centre("/Canvas/RccCanvas/Controls/GasButton"), true);
+    rt.input().set_touch(1, centre("/Canvas/RccCanvas/Controls/TouchPads/GasButton"), true);
     seconds(2);
     EXPECT_GT(bike.speed, 20) << "ridden off the start";
-    rt.input().set_pointer(centre("/Canvas/RccCanvas/Controls/GasButton"), false);
+    rt.input().set_touch(1, centre("/Canvas/RccCanvas/Controls/TouchPads/GasButton"), false);
 }
 
 }  // namespace

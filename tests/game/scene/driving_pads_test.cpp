@@ -1,4 +1,4 @@
-// The on-screen driving pads of the real gameplay scene act while the pointer holds
+// The on-screen driving pads of the real gameplay scene act while a finger holds
 // them and let go on release, wherever the release happens.
 #include "engine/ui/ui_input.hpp"
 #include "game/gameplay/CharacterControllerBikeScript.hpp"
@@ -28,13 +28,14 @@ struct DrivingPads : test::MainSceneTest {
         ASSERT_EQ(dc->control_scheme, 0) << "the pads belong to the button scheme";
     }
     eng::Vec2 centre(const char* pad) {
-        eng::GameObject* o = at(std::string("/Canvas/RccCanvas/Controls/") + pad);
+        eng::GameObject* o = at(std::string("/Canvas/RccCanvas/Controls/TouchPads/") + pad);
         return rt.service<eng::UiInput>().screen_rect_of(*o).center();
     }
     // The UI routes the pointer after the frame's updates, so the controls see it a
     // frame later: the default wait is two frames.
-    void pointer(eng::Vec2 p, bool held, double s = 2 * dt) {
-        rt.input().set_pointer(p, held);
+    void pointer(eng::Vec2 p, bool held, double s = 2 * dt) { finger(1, p, held, s); }
+    void finger(std::int64_t id, eng::Vec2 p, bool held, double s = 2 * dt) {
+        rt.input().set_touch(id, p, held);
         seconds(s);
     }
 };
@@ -87,6 +88,55 @@ TEST_F(DrivingPads, HidingThePadsMidPressLetsGo) {
     EXPECT_FALSE(rider->left);
     seconds(0.5);
     EXPECT_EQ(dc->steer_output, 0);
+}
+
+TEST_F(DrivingPads, GasHeldByOneFingerWhileAnotherSteers) {
+    finger(1, centre("GasButton"), true, 1);
+    finger(2, centre("LeftButton"), true, 0.5);
+    EXPECT_EQ(dc->throttle_output, 1);
+    EXPECT_LT(dc->steer_output, 0);
+    EXPECT_TRUE(rider->forward && rider->left);
+    finger(2, centre("LeftButton"), false, 1);
+    EXPECT_EQ(dc->steer_output, 0);
+    EXPECT_FALSE(rider->left);
+    EXPECT_EQ(dc->throttle_output, 1) << "the gas finger still holds";
+    EXPECT_GT(vc->speed, 10);
+    finger(1, centre("GasButton"), false);
+    EXPECT_EQ(dc->throttle_output, 0);
+}
+
+TEST_F(DrivingPads, PadsAndSchemeSelectorsShowForTouchAndHideForKeysAndControllers) {
+    eng::GameObject* pads = at("/Canvas/RccCanvas/Controls/TouchPads");
+    eng::GameObject* schemes = at("/Canvas/GP3/TouchSchemes");
+    ASSERT_TRUE(pads && schemes);
+    EXPECT_FALSE(pads->active_in_hierarchy()) << "no touch yet: a keyboard or controller player";
+    EXPECT_FALSE(schemes->active_in_hierarchy());
+    // The first touch shows them, and already presses the pad under it.
+    finger(1, centre("GasButton"), true, 0.5);
+    EXPECT_TRUE(pads->active_in_hierarchy());
+    EXPECT_TRUE(schemes->active_in_hierarchy());
+    EXPECT_EQ(dc->throttle_output, 1);
+    // A key takes over: the pads go, and the held gas lets go with them.
+    rt.input().set_key("up", true);
+    seconds(2 * dt);
+    EXPECT_FALSE(pads->active_in_hierarchy());
+    EXPECT_FALSE(rider->forward) << "the hidden pad's up came";
+    EXPECT_EQ(dc->control_scheme, 0) << "hiding changes no scheme";
+    finger(1, centre("GasButton"), false);
+    rt.input().set_key("up", false);
+    finger(2, {640, 300}, true);
+    EXPECT_TRUE(pads->active_in_hierarchy());
+    rt.input().set_key("pad_a", true);
+    seconds(2 * dt);
+    EXPECT_FALSE(pads->active_in_hierarchy());
+    // The scheme rules run on underneath: tilt set while hidden shows its selector once touched.
+    gsh()->TiltControlsActive();
+    EXPECT_EQ(dc->control_scheme, 1);
+    EXPECT_TRUE(gsh()->steeringButton->active_self());
+    finger(2, {640, 300}, false);
+    finger(3, {640, 300}, true);
+    EXPECT_TRUE(gsh()->steeringButton->active_in_hierarchy());
+    EXPECT_FALSE(gsh()->tiltButton->active_in_hierarchy());
 }
 
 }  // namespace
