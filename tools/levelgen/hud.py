@@ -2,10 +2,11 @@
 health top left, the rival's progress strip top centre, pause and camera top
 right, driving buttons in the bottom corners, dialogs centred over a dim."""
 
+from ui_json import BOLD, WHITE, icon, image, label, node, rect, stretch, text, bindings_to  # noqa: F401
+
 GSH = "/GameplayController"
 CONTROLS = "/Canvas/RccCanvas"
 
-WHITE = [1, 1, 1, 1]
 PANEL = [0.07, 0.09, 0.15, 0.9]
 DARK = [0.05, 0.06, 0.1, 0.72]
 TRACK = [0.22, 0.24, 0.3, 1]
@@ -15,70 +16,11 @@ RED = [0.88, 0.24, 0.2, 1]
 BLUE = [0.2, 0.55, 0.95, 1]
 YELLOW = [1, 0.8, 0.1, 1]
 GREY = [0.5, 0.52, 0.58, 1]
-BOLD = "DejaVuSans-Bold"
 LOADING_GROUND = [0.04, 0.05, 0.09, 1]
 
 
-def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=None):
-    return {"type": "RectTransform", "anchor_min": list(anchor), "anchor_max": list(anchor),
-            "pivot": list(pivot if pivot is not None else anchor), "anchored_position": list(pos),
-            "size_delta": list(size)}
-
-
-def stretch():
-    return {"type": "RectTransform", "anchor_min": [0, 0], "anchor_max": [1, 1], "pivot": [0.5, 0.5],
-            "anchored_position": [0, 0], "size_delta": [0, 0]}
-
-
-def image(sprite="", color=WHITE, **extra):
-    c = {"type": "Image", "color": color}
-    if sprite:
-        c["sprite"] = sprite
-    c.update(extra)
-    return c
-
-
-def text(value, size, color=WHITE, bold=False, align="middle_center"):
-    c = {"type": "Text", "text": value, "font_size": size, "color": color, "alignment": align}
-    if bold:
-        c["font"] = BOLD
-    return c
-
-
 def calls(*bindings, target=GSH):
-    """on_click bindings: method names, (method, arg) pairs, or ready bindings."""
-    out = []
-    for b in bindings:
-        if isinstance(b, dict):
-            out.append(b)
-            continue
-        method, arg = (b, None) if isinstance(b, str) else b
-        entry = {"target": target, "method": method}
-        if arg is not None:
-            entry["arg"] = arg
-        out.append(entry)
-    return out
-
-
-def node(name, *components, children=(), active=True, position=None):
-    o = {"name": name}
-    if not active:
-        o["active"] = False
-    if position is not None:
-        o["position"] = position
-    if components:
-        o["components"] = list(components)
-    if children:
-        o["children"] = list(children)
-    return o
-
-
-def icon(sprite, size=40, color=WHITE, pos=(0, 0), anchor=(0.5, 0.5)):
-    return node("Icon", rect(anchor, pos, (size, size)), image(sprite, color, raycast_target=False))
-
-
-def label(value, size, w, h, pos=(0, 0), color=WHITE, bold=True, name="Label", align="middle_center"):
-    return node(name, rect((0.5, 0.5), pos, (w, h)), text(value, size, color, bold, align))
+    return bindings_to(target, *bindings)
 
 
 def round_button(name, sprite, anchor, pos, bindings, size=76, color=ORANGE, active=True, target=GSH):

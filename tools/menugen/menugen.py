@@ -13,6 +13,7 @@ import sys
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "tools" / "levelgen"))
 from tables import WORLDS  # noqa: E402  the worlds' sky, sun and fog
+from ui_json import BOLD, WHITE, icon, image, label, node, rect, stretch, text, bindings_to  # noqa: E402,F401
 
 FOREST = WORLDS["forest"]
 SCENES = ROOT / "content" / "scenes"
@@ -30,7 +31,6 @@ WITH_SCROLL_VIEW = True
 # menu controller's object, in place of the vehicle screen placeholders.
 WITH_GARAGE_PREFAB = True
 
-WHITE = [1, 1, 1, 1]
 PANEL = [0.07, 0.09, 0.15, 0.92]
 CARD = [0.12, 0.15, 0.24, 0.95]
 DARK = [0.05, 0.06, 0.1, 0.72]
@@ -42,51 +42,14 @@ PURPLE = [0.55, 0.35, 0.9, 1]
 YELLOW = [1, 0.8, 0.1, 1]
 GREY = [0.5, 0.52, 0.58, 1]
 SOFT = [0.82, 0.86, 0.95, 1]
-BOLD = "DejaVuSans-Bold"
 
 MSH = "/MenuController"
 
 
 # ---- building blocks ----
 
-def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=None):
-    return {"type": "RectTransform", "anchor_min": list(anchor), "anchor_max": list(anchor),
-            "pivot": list(pivot if pivot is not None else anchor), "anchored_position": list(pos),
-            "size_delta": list(size)}
-
-
-def stretch(inset=0):
-    return {"type": "RectTransform", "anchor_min": [0, 0], "anchor_max": [1, 1], "pivot": [0.5, 0.5],
-            "anchored_position": [0, 0], "size_delta": [-2 * inset, -2 * inset]}
-
-
-def image(sprite="", color=WHITE, **extra):
-    c = {"type": "Image", "color": color}
-    if sprite:
-        c["sprite"] = sprite
-    c.update(extra)
-    return c
-
-
-def text(value, size, color=WHITE, bold=False, align="middle_center"):
-    c = {"type": "Text", "text": value, "font_size": size, "color": color, "alignment": align}
-    if bold:
-        c["font"] = BOLD
-    return c
-
-
 def calls(*bindings, target=MSH):
-    out = []
-    for b in bindings:
-        if isinstance(b, dict):
-            out.append(b)
-            continue
-        method, arg = (b, None) if isinstance(b, str) else b
-        entry = {"target": target, "method": method}
-        if arg is not None:
-            entry["arg"] = arg
-        out.append(entry)
-    return out
+    return bindings_to(target, *bindings)
 
 
 def show(path, active):
@@ -95,30 +58,6 @@ def show(path, active):
 
 def button(bindings):
     return {"type": "Button", "on_click": bindings}
-
-
-def node(name, *components, children=(), active=True, position=None, rotation=None):
-    o = {"name": name}
-    if not active:
-        o["active"] = False
-    if position is not None:
-        o["position"] = position
-    if rotation is not None:
-        o["rotation"] = rotation
-    if components:
-        o["components"] = list(components)
-    if children:
-        o["children"] = list(children)
-    return o
-
-
-def icon(sprite, size=40, color=WHITE, pos=(0, 0), anchor=(0.5, 0.5), name="Icon"):
-    return node(name, rect(anchor, pos, (size, size)), image(sprite, color, raycast_target=False))
-
-
-def label(value, size, w, h, pos=(0, 0), color=WHITE, bold=True, name="Label", align="middle_center",
-          anchor=(0.5, 0.5)):
-    return node(name, rect(anchor, pos, (w, h)), text(value, size, color, bold, align))
 
 
 def wide_button(name, caption, pos, bindings, color=GREEN, w=260, h=76, sprite=None, active=True, anchor=(0.5, 0.5),
