@@ -1,5 +1,6 @@
 #include "engine/ui/ui_focus.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -121,9 +122,14 @@ void UiFocus::step(UiInput& ui, const InputState& in) {
         const Target* best = nullptr;
         float best_score = std::numeric_limits<float>::max();
         if (!current) {
+            // The button at (or nearest) the middle of the screen is the screen's main
+            // action far more often than the one in a corner, which is often "back".
+            const Vec2 mid{ui.screen_size.x * 0.5f, ui.screen_size.y * 0.5f};
             for (const Target& t : ts) {
-                Vec2 c = t.rect.center();
-                float score = c.x * c.x + c.y * c.y;
+                const Rect& r = t.rect;
+                float dx = std::max({r.x - mid.x, 0.0f, mid.x - (r.x + r.width)});
+                float dy = std::max({r.y - mid.y, 0.0f, mid.y - (r.y + r.height)});
+                float score = dx * dx + dy * dy;
                 if (score < best_score) best = &t, best_score = score;
             }
         } else {

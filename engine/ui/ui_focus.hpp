@@ -13,8 +13,8 @@
 // needs nothing marked. A button inside a scroll view counts while its list is
 // tappable, even scrolled out of sight; focusing it scrolls it into view.
 //
-// Focus starts on nothing. The first arrow focuses the button nearest the
-// screen's top-left corner; later arrows move to the nearest button whose centre
+// Focus starts on nothing. The first arrow focuses the button at, or nearest, the
+// middle of the screen (the first in drawing order among equals); later arrows move to the nearest button whose centre
 // lies in the arrow's direction (within 60 degrees of it); at the last one it
 // stays (no wrapping). Enter down is the pointer's down on the focused button, up
 // its up and click, as a tap would be. A focused button that goes away (hidden,

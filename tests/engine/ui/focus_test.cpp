@@ -112,14 +112,14 @@ struct Focus : ::testing::Test {
     eng::Button* button_at(const char* path) { return GameObject::find(path)->get_component<eng::Button>(); }
 };
 
-TEST_F(Focus, ArrowsMoveByPositionFromTheTopLeftWithoutWrapping) {
+TEST_F(Focus, ArrowsMoveByPositionFromTheMiddleWithoutWrapping) {
     load(menu_scene());
     EXPECT_EQ(focused(), "") << "nothing until an arrow";
     struct Step {
         const char* key;
         const char* lands;
     } steps[] = {
-        {"down", "A"},  // the first arrow only shows the focus, nearest the top-left
+        {"down", "A"},  // the first arrow only shows the focus: four buttons as near the middle, A drawn first
         {"right", "B"},  {"down", "D"},      {"left", "C"},  {"left", "C"},  // no wrapping
         {"pad_up", "A"}, {"pad_right", "B"}, {"right", "B"},
     };

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "engine/core/input.hpp"
+#include "engine/ui/scroll_rect.hpp"
 #include "engine/ui/ui_input.hpp"
 #include "tests/game/menus/menu_scene_fixture.hpp"
 
@@ -21,9 +22,19 @@ struct MenuFocus : test::MenuSceneTest {
         ASSERT_TRUE(result.handled) << method;
         rt.frame(dt);
     }
+    // Scroll views as the screen opened: focusing a list item scrolls the list, and the
+    // first arrow's button depends on where the list stands, so every walk starts there.
+    std::vector<std::pair<eng::RectTransform*, eng::Vec2>> lists;
+    void note_lists() {
+        lists.clear();
+        for (auto& t : ui().focus().targets(ui()))
+            if (eng::ScrollRect* sr = eng::scroll_view_holding(t.button->game_object()))
+                lists.emplace_back(sr->content.get(), sr->content->anchored_position);
+    }
     // The focused button after these arrows from a fresh focus.
     eng::Button* walk(const Keys& keys) {
         ui().focus().clear();
+        for (auto& [content, at] : lists) content->anchored_position = at;
         for (const char* key : keys) {
             eng::InputState in;
             in.set_key(key, true);
@@ -34,6 +45,7 @@ struct MenuFocus : test::MenuSceneTest {
     // Buttons that take focus but that no walk of arrows from a fresh focus reaches.
     std::set<std::string> unreachable() {
         std::set<std::string> missing;
+        note_lists();
         for (auto& t : ui().focus().targets(ui())) missing.insert(t.button->game_object().path());
         EXPECT_FALSE(missing.empty()) << "nothing on this screen takes focus";
         std::map<eng::Button*, Keys> found;
