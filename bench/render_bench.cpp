@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -65,6 +66,14 @@ double peak_rss_mb() {
         in.ignore(256, '\n');
     }
     return 0;
+}
+
+// CPU time of every thread of the process (llvmpipe's included): steadier than
+// the wall clock on a busy machine, and what the frame costs the machine.
+double process_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 double median(std::vector<double> v) {
@@ -122,11 +131,13 @@ void frame_at_quality(benchmark::State& state) {
         // The first frames compile the shader variants llvmpipe makes on demand.
         for (int i = 0; i < 3; ++i) game_frame(), floor_frame();
 
-        std::vector<double> ms, floor_ms;
+        std::vector<double> ms, floor_ms, cpu_ms;
         for (auto _ : state) {
+            double c0 = process_cpu_ms();
             auto t0 = Clock::now();
             game_frame();
             auto t1 = Clock::now();
+            cpu_ms.push_back(process_cpu_ms() - c0);
             floor_frame();
             auto t2 = Clock::now();
             ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
@@ -137,6 +148,7 @@ void frame_at_quality(benchmark::State& state) {
         state.counters["median_ms"] = med;
         state.counters["floor_ms"] = floor_med;
         state.counters["x_floor"] = floor_med > 0 ? med / floor_med : 0;
+        state.counters["cpu_ms"] = median(cpu_ms);
         state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
         state.counters["worst_ms"] = ms.back();
         state.counters["draws"] = fr.stats().draw_calls;

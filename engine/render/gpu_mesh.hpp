@@ -65,7 +65,8 @@ public:
             if (!build(entry->model)) return nullptr;
             if (chunk > 0) entry->chunks = split_into_chunks(entry->model.mesh, chunk);
             entry->gpu = std::make_unique<GpuMesh>(entry->model.mesh);
-            entry->model.mesh.vertices = {};
+            // `= {}` would keep the capacity: swap to really let the vertices go.
+            std::vector<Vertex>().swap(entry->model.mesh.vertices);
             it = models_.emplace(key, std::move(entry)).first;
         }
         it->second->last_used = frame;

@@ -161,9 +161,14 @@ void SceneRenderer::draw(Runtime& rt, int width, int height, const QualityEffect
 
     // Near to far, and the road and then the ground after everything standing on
     // them: a software rasteriser gains most from early depth rejects. The sky goes
-    // last, where the depth is still clear.
+    // last, where the depth is still clear. What the shadow map does not reach goes
+    // first: the rasteriser fills the map meanwhile, and the first draw that reads
+    // it waits for that.
     std::erase_if(opaque_, [](const Item& i) { return i.distance < 0; });
+    for (std::vector<Item>* list : {&opaque_, &transparent_})
+        for (Item& i : *list) i.shaded = !i.material->unlit && shadow.reaches(i.centre, i.radius);
     std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
+        if (a.shaded != b.shaded) return b.shaded;
         return a.layer != b.layer ? a.layer < b.layer : a.distance < b.distance;
     });
     draw_items(opaque_, light, shadow, false);
@@ -327,8 +332,11 @@ void SceneRenderer::draw_items(std::vector<Item>& items, const Lighting& light, 
         lit.set("u_shadow_map", 1);
         return lit;
     };
+    // The opaque pass binds the map at its first draw that reads it (that draw
+    // waits for the map); the see-through variant always reads it.
+    bool map_bound = see_through;
     gl::ActiveTexture(GL_TEXTURE1);
-    gl::BindTexture(GL_TEXTURE_2D, shadow.any ? shadow_texture_ : 0);
+    gl::BindTexture(GL_TEXTURE_2D, see_through && shadow.any ? shadow_texture_ : 0);
     gl::ActiveTexture(GL_TEXTURE0);
     unsigned bound = ~0u;
     bool mirrored = false;
@@ -343,7 +351,13 @@ void SceneRenderer::draw_items(std::vector<Item>& items, const Lighting& light, 
         unsigned tex = mat.texture.empty() ? 0 : textures_.get(mat.texture);
         if (see_through && !tex) tex = textures_.white();
         if (tex && tex != bound) gl::BindTexture(GL_TEXTURE_2D, bound = tex);
-        bool shaded = !mat.unlit && shadow.reaches(i.centre, i.radius);
+        bool shaded = i.shaded;
+        if (shaded && !map_bound) {
+            map_bound = true;
+            gl::ActiveTexture(GL_TEXTURE1);
+            gl::BindTexture(GL_TEXTURE_2D, shadow_texture_);
+            gl::ActiveTexture(GL_TEXTURE0);
+        }
         Shader& lit = use(see_through ? 4 : (tex ? 1 : 0) | (shaded ? 2 : 0));
         lit.set("u_model", i.model);
         lit.set_mat3("u_normal_matrix", i.model.normal_matrix().data());

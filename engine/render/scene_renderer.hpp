@@ -57,7 +57,8 @@ private:
         bool caster;
         Vec3 centre{};  // world bounds, for the shadow pass
         float radius = 0;
-        int layer = 0;  // drawn in order: things, then the road, then the ground
+        int layer = 0;        // drawn in order: things, then the road, then the ground
+        bool shaded = false;  // lies where the shadow map reaches
     };
     // The light's box this frame: where the shadow map's texels lie in it.
     struct ShadowFit {

@@ -23,13 +23,14 @@ uniform vec3 u_sun_color;
 uniform vec3 u_ambient_sky;
 uniform vec3 u_ambient_ground;
 uniform vec3 u_camera;
+uniform vec2 u_fog_range;
 out vec4 v_albedo;
 out vec3 v_base;
 out vec3 v_sun;
 out vec2 v_uv;
 out vec3 v_shadow;
 out vec2 v_box;
-out float v_distance;
+out float v_fog;
 void main() {
     vec4 world = u_model * vec4(a_position, 1.0);
     v_albedo = a_color * u_tint;
@@ -49,7 +50,9 @@ void main() {
     vec3 p = s.xyz / s.w * 0.5 + 0.5;
     v_shadow = vec3(p.xy, p.z - (0.0015 + 0.004 * slope));
     v_box = p.xy * u_shadow_box.xy + u_shadow_box.zw;
-    v_distance = length(world.xyz - u_camera);
+    // The fog is smooth over a face, so it is worked out per vertex too.
+    float fog = clamp((length(world.xyz - u_camera) - u_fog_range.x) / max(u_fog_range.y - u_fog_range.x, 0.001), 0.0, 1.0);
+    v_fog = fog * fog * (3.0 - 2.0 * fog);
     gl_Position = u_view_proj * world;
 }
 )";
@@ -65,12 +68,11 @@ in vec3 v_sun;
 in vec2 v_uv;
 in vec3 v_shadow;
 in vec2 v_box;
-in float v_distance;
+in float v_fog;
 uniform sampler2D u_texture;
 uniform sampler2DShadow u_shadow_map;
 uniform vec2 u_shadow_uv_scale;
 uniform vec3 u_fog_color;
-uniform vec2 u_fog_range;
 out vec4 o_color;
 
 #ifdef SHADOWED
@@ -100,9 +102,7 @@ void main() {
 #else
     vec3 light = v_base + v_sun;
 #endif
-    float fog = clamp((v_distance - u_fog_range.x) / max(u_fog_range.y - u_fog_range.x, 0.001), 0.0, 1.0);
-    fog = fog * fog * (3.0 - 2.0 * fog);
-    o_color = vec4(mix(albedo.rgb * light, u_fog_color, fog), albedo.a);
+    o_color = vec4(mix(albedo.rgb * light, u_fog_color, v_fog), albedo.a);
 }
 )";
 
@@ -174,7 +174,16 @@ out vec4 o_color;
 void main() {
     vec3 dir = normalize(v_dir);
     float sun = max(dot(dir, u_to_sun), 0.0);
-    vec3 sky = v_sky + u_sun_glow * (pow(sun, 900.0) * 3.0);
+    // sun^900 by squaring: a general pow is a log and an exp per pixel.
+    float s4 = sun * sun;
+    s4 *= s4;
+    float s128 = s4 * s4;
+    s128 *= s128;
+    s128 *= s128;
+    s128 *= s128;
+    s128 *= s128;
+    float s256 = s128 * s128, s512 = s256 * s256;
+    vec3 sky = v_sky + u_sun_glow * (s512 * s256 * s128 * s4 * 3.0);
     vec2 uv = dir.xz / (max(dir.y, 0.0) + 0.12) * 1.4 + vec2(u_time * 0.004, 0.0);
     float c = smoothstep(1.0 - u_cloud_cover, 1.15 - u_cloud_cover * 0.6, texture(u_clouds, uv / 16.0).r);
     sky = mix(sky, v_cloud, c * v_cloud_fade);

@@ -38,6 +38,27 @@ TEST(GroundChunks, EveryTriangleLandsInOneChunkThatHoldsIt) {
     EXPECT_EQ(covered, vertices);
 }
 
+TEST(GroundChunks, ACachedModelLetsItsVerticesGoOnceUploaded) {
+    std::string error;
+    if (!eng::ensure_gl_context(error)) GTEST_SKIP() << error;
+    if (!eng::load_gl_for_current_context(error)) GTEST_SKIP() << error;
+    eng::Runtime rt;
+    auto* ground = eng::GameObject::create("Ground")->add_component<eng::Terrain>();
+    ground->size = {300, 180};
+    eng::ModelCache cache;
+    eng::GpuModel* gm = cache.get(
+        "ground", 0,
+        [&](eng::Model& out) {
+            out = eng::build_terrain_model(*ground, eng::World::forest);
+            return true;
+        },
+        100);
+    ASSERT_NE(gm, nullptr);
+    EXPECT_GT(gm->gpu->vertex_count(), 0u);
+    EXPECT_EQ(gm->model.mesh.vertices.capacity(), 0u);
+    EXPECT_EQ(gm->model.mesh.parts.size(), gm->chunks.size());
+}
+
 TEST(GroundChunks, TheWindowsFirstFrameLeavesTheGroundForTheNext) {
     std::string error;
     if (!eng::ensure_gl_context(error)) GTEST_SKIP() << error;
