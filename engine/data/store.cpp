@@ -47,23 +47,6 @@ int file_error(int rc) {
 }
 
 // Runs a one-row pragma and returns its first column ("" on error, rc set).
-std::string pragma_text(sqlite3* db, const char* sql, int& rc) {
-    sqlite3_stmt* stmt = nullptr;
-    std::string out;
-    rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(stmt);
-        if (rc == SQLITE_ROW) {
-            if (auto* t = sqlite3_column_text(stmt, 0)) out = reinterpret_cast<const char*>(t);
-            rc = SQLITE_OK;
-        } else if (rc == SQLITE_DONE) {
-            rc = SQLITE_OK;
-        }
-    }
-    sqlite3_finalize(stmt);
-    return out;
-}
-
 std::string timestamp() {
     std::time_t now = std::time(nullptr);
     std::tm tm{};
@@ -209,14 +192,14 @@ int Store::open_checked(std::string& why, bool existed) {
     // a retry against it must not cost a frame more than this.
     sqlite3_busy_timeout(db_, 10);
 
-    std::string check = pragma_text(db_, "PRAGMA quick_check(1)", rc);
+    std::string check = first_column(db_, "PRAGMA quick_check(1)", rc);
     if (rc != SQLITE_OK) return refuse(rc);
     if (check != "ok") return fail(SQLITE_CORRUPT, "damaged: " + check);
 
     // Read and check our table while we have only read: a file we refuse must stay as found.
     Rows found;
     int skipped = 0;
-    bool has_table = pragma_text(db_, "SELECT count(*) FROM sqlite_schema WHERE name = 'prefs'", rc) == "1";
+    bool has_table = first_column(db_, "SELECT count(*) FROM sqlite_schema WHERE name = 'prefs'", rc) == "1";
     if (rc != SQLITE_OK) return refuse(rc);
     if (has_table && (rc = read_rows(db_, found, skipped)) != SQLITE_OK) return refuse(rc);
     std::size_t lost = 0;
@@ -241,7 +224,7 @@ int Store::open_checked(std::string& why, bool existed) {
     sqlite3_extended_result_codes(db_, 0);
     if (rc == SQLITE_READONLY) return fail(SQLITE_FORMAT, "it is in a format this game can read but not write");
 
-    std::string mode = pragma_text(db_, "PRAGMA journal_mode=WAL", rc);
+    std::string mode = first_column(db_, "PRAGMA journal_mode=WAL", rc);
     if (rc != SQLITE_OK) return fail(rc, describe(db_, rc));
     if (mode == "wal") {
         // A commit is one write() into the WAL: safe from a crash at once; the flusher does the fsyncs.

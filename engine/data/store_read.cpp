@@ -4,24 +4,12 @@
 #include <fstream>
 #include <limits>
 
+#include "engine/data/store_sqlite.hpp"
+
 namespace eng::store_detail {
 namespace {
 
 constexpr std::uintmax_t kMaxCopy = 256u << 20;  // a save is kilobytes; beyond this it is not worth a copy
-
-std::string first_column(sqlite3* db, const char* sql, int& rc) {
-    sqlite3_stmt* stmt = nullptr;
-    std::string out;
-    rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-    if (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        if (auto* t = sqlite3_column_text(stmt, 0)) out = reinterpret_cast<const char*>(t);
-        rc = SQLITE_OK;
-    } else if (rc == SQLITE_DONE) {
-        rc = SQLITE_OK;
-    }
-    sqlite3_finalize(stmt);
-    return out;
-}
 
 // A checked read: a damaged file gives nothing rather than half its rows.
 bool read_checked(sqlite3* db, Rows& out) {

@@ -16,6 +16,22 @@ namespace fs = std::filesystem;
 
 inline int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
+// The first column of the first row of a query (a pragma's answer, a count); rc is
+// SQLITE_OK when the query ran, with or without a row.
+inline std::string first_column(sqlite3* db, const char* sql, int& rc) {
+    sqlite3_stmt* stmt = nullptr;
+    std::string out;
+    rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (auto* t = sqlite3_column_text(stmt, 0)) out = reinterpret_cast<const char*>(t);
+        rc = SQLITE_OK;
+    } else if (rc == SQLITE_DONE) {
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(stmt);
+    return out;
+}
+
 inline std::string describe(sqlite3* db, int rc) {
     std::string text = sqlite3_errstr(rc);
     const char* detail = db ? sqlite3_errmsg(db) : nullptr;
