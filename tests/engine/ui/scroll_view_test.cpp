@@ -217,12 +217,15 @@ TEST_F(ScrollView, APositionAScriptSetsIsKeptOrBroughtBackByTheMovementType) {
         load(std::string(R"(, "movement_type": ")") + c.movement + "\"");
         content->anchored_position.x = c.set;
         rt.frame(dt);
-        if (c.set == c.after) EXPECT_EQ(x(), c.set) << "kept exactly, from the first frame on";
+        if (c.set == c.after) {
+            EXPECT_EQ(x(), c.set) << "kept exactly, from the first frame on";
+        }
         settle(60);
-        if (c.set == c.after)
+        if (c.set == c.after) {
             EXPECT_EQ(x(), c.set);
-        else
+        } else {
             EXPECT_NEAR(x(), c.after, 0.01);
+        }
     }
 }
 
