@@ -81,6 +81,7 @@ const std::vector<Component*>& Runtime::component_order() {
     for (Scene* s : {active_.get(), persistent_.get()})
         for (auto& root : s->roots_) walk(walk, *root);
     order_dirty_ = false;
+    ++order_generation_;
     return order_;
 }
 

@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/component.hpp"
 #include "engine/core/input.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/routine_scheduler.hpp"
@@ -99,6 +100,10 @@ public:
     }
     // Every component of the loaded scenes, in scene order (persistent scene first).
     const std::vector<Component*>& component_order();
+    // The components of type T among those, live or not; remade only when
+    // components come or go, so a per-frame lookup costs no scan.
+    template <class T>
+    const std::vector<T*>& components_of();
 
     void add_system(System* system);
     void remove_system(System* system);
@@ -143,6 +148,14 @@ private:
         return slot;
     }
     static std::size_t next_service_slot();
+    struct TypedListBase {
+        virtual ~TypedListBase() = default;
+        std::uint64_t generation = 0;
+    };
+    template <class T>
+    struct TypedList : TypedListBase {
+        std::vector<T*> items;
+    };
     const std::vector<Component*>& pass_list(Pass pass);
     template <class F>
     void for_each_live(Pass pass, F&& f);
@@ -185,12 +198,31 @@ private:
     bool tearing_down_ = false;
     std::vector<Component*> order_;
     bool order_dirty_ = true;
+    std::uint64_t order_generation_ = 0;                       // counts rebuilds of order_
+    std::vector<std::unique_ptr<TypedListBase>> typed_lists_;  // by service_slot<T>()
     std::vector<Component*> passes_[pass_all];
     bool passes_dirty_ = true;
     std::uint64_t passes_epoch_ = 0;
     std::vector<Component*> pass_scratch_;
     Runtime* previous_ = nullptr;
 };
+
+template <class T>
+const std::vector<T*>& Runtime::components_of() {
+    const std::size_t slot = service_slot<TypedList<T>>();
+    if (slot >= typed_lists_.size()) typed_lists_.resize(slot + 1);
+    auto& base = typed_lists_[slot];
+    if (!base) base = std::make_unique<TypedList<T>>();
+    auto& list = static_cast<TypedList<T>&>(*base);
+    const auto& all = component_order();
+    if (list.generation != order_generation_) {
+        list.items.clear();
+        for (Component* c : all)
+            if (T* t = component_cast<T>(c)) list.items.push_back(t);
+        list.generation = order_generation_;
+    }
+    return list.items;
+}
 
 // Deferred destroy of an object or component (end of the frame, or after a delay).
 void destroy(Object* object, float delay = 0);

@@ -15,8 +15,8 @@ ENG_REGISTER(Camera) {
 Camera* Camera::main() {
     if (!Runtime::has_current()) return nullptr;
     Camera* best = nullptr;
-    for (Component* c : Runtime::current().component_order())
-        if (auto* cam = dynamic_cast<Camera*>(c); cam && cam->is_active_and_enabled() && !cam->destroy_marked())
+    for (Camera* cam : Runtime::current().components_of<Camera>())
+        if (cam->is_active_and_enabled() && !cam->destroy_marked())
             if (!best || cam->depth > best->depth) best = cam;
     return best;
 }

@@ -18,8 +18,8 @@ Light* Light::sun() {
     if (!Runtime::has_current()) return nullptr;
     auto live = [](const Light* l) { return l->is_active_and_enabled() && !l->destroy_marked(); };
     if (Light* chosen = RenderSettings::sun(); chosen && live(chosen)) return chosen;
-    for (Component* c : Runtime::current().component_order())
-        if (auto* l = dynamic_cast<Light*>(c); l && live(l)) return l;
+    for (Light* l : Runtime::current().components_of<Light>())
+        if (live(l)) return l;
     return nullptr;
 }
 

@@ -88,8 +88,8 @@ VehicleController* DrivingControls::target_vehicle() const {
 
 VehicleCamera* DrivingControls::target_camera() const {
     if (camera) return camera.get();
-    for (Component* c : Runtime::current().component_order())
-        if (auto* cam = dynamic_cast<VehicleCamera*>(c); cam && cam->is_active_and_enabled()) return cam;
+    for (VehicleCamera* cam : Runtime::current().components_of<VehicleCamera>())
+        if (cam->is_active_and_enabled()) return cam;
     return nullptr;
 }
 

@@ -78,8 +78,8 @@ void EngineSound::update() {
     if ((!ear_ || !ear_->is_active_and_enabled()) && ear_search_in_ <= 0) {
         ear_ = nullptr;
         ear_search_in_ = 1;
-        for (Component* c : Runtime::current().component_order())
-            if (auto* l = dynamic_cast<AudioListener*>(c); l && l->is_active_and_enabled()) ear_ = l;
+        for (AudioListener* l : Runtime::current().components_of<AudioListener>())
+            if (l->is_active_and_enabled()) ear_ = l;
     }
     if (AudioListener* ear = ear_.get(); ear && silent_beyond > full_within) {
         const float d = distance(ear->transform().position(), transform().position());

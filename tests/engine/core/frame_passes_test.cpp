@@ -115,3 +115,20 @@ TEST_F(FramePasses, LookupsByTypeAnswerAsACastWould) {
 }
 
 }  // namespace
+
+// The typed lists behind per-frame lookups (the main camera, the sun) must follow
+// components as they come and go, and hold subclasses too.
+TEST_F(FramePasses, TypedListsFollowComponentsThatComeAndGo) {
+    struct Derived : OnlyUpdate {};
+    auto* a = make("A");
+    auto* first = a->add_component<OnlyUpdate>();
+    a->add_component<Idle>();
+    EXPECT_EQ(rt.components_of<OnlyUpdate>(), (std::vector<OnlyUpdate*>{first}));
+    auto* second = make("B")->add_component<Derived>();
+    EXPECT_EQ(rt.components_of<OnlyUpdate>(), (std::vector<OnlyUpdate*>{first, second}));
+    EXPECT_EQ(rt.components_of<Derived>().size(), 1u);
+    eng::destroy(first);
+    rt.frame(dt);
+    EXPECT_EQ(rt.components_of<OnlyUpdate>(), (std::vector<OnlyUpdate*>{second}));
+    EXPECT_TRUE(rt.components_of<OnlyFixed>().empty());
+}
