@@ -334,20 +334,25 @@ void Runtime::destroy(Object* object, float delay) {
 }
 
 void Runtime::flush_destroys() {
-    for (std::size_t i = 0; i < destroys_.size();) {
-        if (destroys_[i].at_ns > clock_.scaled_ns) {
-            ++i;
-            continue;
+    // Due entries go out in batches, in queue order; what their callbacks queue
+    // joins the next batch, so one frame's many destroys stay linear.
+    std::vector<PendingDestroy> due;
+    for (;;) {
+        due.clear();
+        std::erase_if(destroys_, [&](PendingDestroy& d) {
+            if (d.at_ns > clock_.scaled_ns) return false;
+            due.push_back(std::move(d));
+            return true;
+        });
+        if (due.empty()) return;
+        for (PendingDestroy& d : due) {
+            Object* o = d.target->target;
+            if (!o) continue;
+            if (auto* go = dynamic_cast<GameObject*>(o))
+                destroy_now(go);
+            else if (auto* c = dynamic_cast<Component*>(o))
+                destroy_now(c);
         }
-        auto target = destroys_[i].target;
-        destroys_.erase(destroys_.begin() + long(i));
-        Object* o = target->target;
-        if (!o) continue;
-        if (auto* go = dynamic_cast<GameObject*>(o))
-            destroy_now(go);
-        else if (auto* c = dynamic_cast<Component*>(o))
-            destroy_now(c);
-        i = 0;  // a callback may have queued or removed entries
     }
 }
 
