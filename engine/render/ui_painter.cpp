@@ -117,7 +117,7 @@ void UiPainter::draw_ui(int width, int height) {
     batch_.begin(width, height);
     auto list = ui_draw_list({float(width), float(height)});
     const UiInput* ui = Runtime::has_current() ? Runtime::current().find_service<UiInput>() : nullptr;
-    const GameObject* focused = ui && ui->focus().focused() ? &ui->focus().focused()->game_object() : nullptr;
+    const GameObject* focused = ui ? ui->focus().focused_object() : nullptr;
     const UiElement* outline = nullptr;  // the focused button, once reached
     for (const UiElement& e : list) {
         // The highlight goes above the focused button and everything inside it.

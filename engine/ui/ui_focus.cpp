@@ -48,12 +48,25 @@ bool any_up(const InputState& in, std::initializer_list<const char*> keys) {
     return false;
 }
 
+// A tenth of the range, and at least one whole step where the value is whole.
+float slider_step(const Slider& s) {
+    float step = (s.max_value - s.min_value) / 10;
+    return s.whole_numbers ? std::max(1.0f, std::round(step)) : step;
+}
+
 }  // namespace
+
+GameObject* UiFocus::focused_object() const {
+    if (Button* b = focus_.get()) return &b->game_object();
+    if (Slider* s = slider_.get()) return &s->game_object();
+    return nullptr;
+}
 
 void UiFocus::clear() {
     if (Button* b = held_.get()) b->end_press();
     held_.reset();
     focus_.reset();
+    slider_.reset();
 }
 
 std::vector<UiFocus::Target> UiFocus::targets(const UiInput& ui) const {
@@ -66,8 +79,11 @@ std::vector<UiFocus::Target> UiFocus::targets(const UiInput& ui) const {
     std::vector<Found> found;
     for (const UiElement& e : list) {
         Button* b = e.object->get_component<Button>();
-        if (!b || !b->can_click() || e.rect.width <= 0 || e.rect.height <= 0) continue;
-        bool reachable = UiInput::hit_in(list, e.rect.center()).handler == b;
+        Slider* s = b ? nullptr : e.object->get_component<Slider>();
+        if (b ? !b->can_click() : !(s && s->can_drag())) continue;
+        if (e.rect.width <= 0 || e.rect.height <= 0) continue;
+        Component* control = b ? static_cast<Component*>(b) : s;
+        bool reachable = UiInput::hit_in(list, e.rect.center()).handler == control;
         if (!reachable) {
             // Scrolled out of sight: fine while the list itself can be reached.
             if (ScrollRect* sr = scroll_view_holding(*e.object); sr && sr->can_scroll()) {
@@ -75,7 +91,7 @@ std::vector<UiFocus::Target> UiFocus::targets(const UiInput& ui) const {
                 reachable = at && is_under(at, &sr->game_object());
             }
         }
-        if (reachable) found.push_back({{b, e.rect}, e.canvas, is_held_control(*b)});
+        if (reachable) found.push_back({{b, s, e.rect}, e.canvas, b && is_held_control(*b)});
     }
     std::vector<Target> out;
     if (found.empty()) return out;
@@ -94,7 +110,8 @@ void UiFocus::focus(UiInput& ui, const Target& t) {
         h->end_press();  // moving away lets go without a click
     }
     focus_ = t.button;
-    if (ScrollRect* sr = scroll_view_holding(t.button->game_object())) sr->show(t.rect, ui.screen_size);
+    slider_ = t.slider;
+    if (ScrollRect* sr = scroll_view_holding(t.control()->game_object())) sr->show(t.rect, ui.screen_size);
 }
 
 void UiFocus::step(UiInput& ui, const InputState& in) {
@@ -110,13 +127,20 @@ void UiFocus::step(UiInput& ui, const InputState& in) {
         if (in.key_down(k.key) || in.key_down(k.pad)) dir = k.dir;
     bool press = any_down(in, {"return", "enter", "pad_a"});
     bool release = any_up(in, {"return", "enter", "pad_a"});
-    if (!focus_ && !held_ && dir == Vec2{}) return;
+    const bool any_focus = focus_ || slider_;
+    if (!any_focus && !held_ && dir == Vec2{}) return;
 
     std::vector<Target> ts = targets(ui);
     const Target* current = nullptr;
     for (const Target& t : ts)
-        if (t.button == focus_.get()) current = &t;
-    if (focus_ && !current) clear();
+        if (any_focus && t.control() == (focus_ ? static_cast<Component*>(focus_.get()) : slider_.get())) current = &t;
+    if (any_focus && !current) clear();
+
+    if (current && current->slider && dir.y == 0 && dir.x != 0) {
+        Slider& s = *current->slider;
+        s.set_value(s.value + dir.x * slider_step(s));
+        return;
+    }
 
     if (!(dir == Vec2{})) {
         const Target* best = nullptr;

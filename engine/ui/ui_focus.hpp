@@ -21,12 +21,17 @@
 // disabled, covered) drops the focus; so does moving or pressing the pointer,
 // which hides the highlight until the next arrow. Escape and the controller's B
 // stay the device back key (Input::back_key_down) for the scene's own scripts.
+//
+// Sliders (the volume controls) take focus like buttons. While one has it, left
+// and right move its value a tenth of its range (at least one step of a
+// whole-number slider), as a drag would, and up and down move the focus on.
 #include <vector>
 
 #include "engine/core/math.hpp"
 #include "engine/core/object.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/rect.hpp"
+#include "engine/ui/slider.hpp"
 
 namespace eng {
 
@@ -35,13 +40,18 @@ class UiInput;
 
 class UiFocus {
 public:
-    // The focused button, drawn with a highlight; nullptr when none.
+    // The focused button, drawn with a highlight; nullptr when none (or a slider has it).
     Button* focused() const { return focus_.get(); }
+    Slider* focused_slider() const { return slider_.get(); }
+    // The focused button's or slider's object, for the highlight.
+    GameObject* focused_object() const;
     void clear();
 
     struct Target {
-        Button* button = nullptr;
+        Button* button = nullptr;  // one of the two
+        Slider* slider = nullptr;
         Rect rect;  // screen pixels
+        Component* control() const { return button ? static_cast<Component*>(button) : slider; }
     };
     // The buttons focus may go to now, in drawing order (empty: navigation is off).
     std::vector<Target> targets(const UiInput& ui) const;
@@ -51,6 +61,7 @@ public:
 private:
     void focus(UiInput& ui, const Target& t);
     Ref<Button> focus_;
+    Ref<Slider> slider_;
     Ref<Button> held_;  // pressed with Enter, waiting for its release
     Vec2 pointer_{};
     bool pointer_known_ = false;

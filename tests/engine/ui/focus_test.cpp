@@ -226,4 +226,42 @@ TEST_F(Focus, TheRaceKeepsItsArrowsUntilADialogCoversThePads) {
     EXPECT_EQ(focused(), "") << "back to driving: the dialog's focus is gone";
 }
 
+// A settings screen: music and sound sliders above a back button.
+std::string settings_scene() {
+    auto slider = [](const std::string& name, int y, const std::string& extra) {
+        return R"({"name": ")" + name + R"(", "components": [{"type": "RectTransform", "anchored_position": [0, )" +
+               std::to_string(y) + R"(], "size_delta": [300, 40]}, {"type": "Image"},
+               {"type": "Slider", "on_value_changed": [{"target": "/Probe", "method": "Say", "arg": ")" +
+               name + "\"}]" + extra + "}]}";
+    };
+    return R"({"objects": [{"name": "Probe", "components": [{"type": "FocusProbe"}]},
+      {"name": "Settings", "components": [{"type": "Canvas"}], "children": [)" +
+           slider("Music", 0, R"(, "value": 0.95)") + "," +
+           slider("Sound", -100, R"(, "min_value": 0, "max_value": 4, "whole_numbers": true, "value": 1)") + "," +
+           button("Back", 0, -250) + "]}]}";
+}
+
+TEST_F(Focus, SlidersTakeFocusAndLeftRightMoveTheirValue) {
+    load(settings_scene());
+    auto* music = GameObject::find("/Settings/Music")->get_component<eng::Slider>();
+    auto* sound = GameObject::find("/Settings/Sound")->get_component<eng::Slider>();
+    key("down");
+    ASSERT_EQ(ui->focus().focused_slider(), music) << "the one at the middle";
+    EXPECT_EQ(ui->focus().focused_object(), &music->game_object());
+    key("right");
+    EXPECT_FLOAT_EQ(music->value, 1.0f) << "a tenth of the range, clamped at the top";
+    key("left");
+    key("left");
+    EXPECT_NEAR(music->value, 0.8f, 1e-6);
+    EXPECT_EQ(ui->focus().focused_slider(), music) << "left and right keep the focus on the slider";
+    key("down");
+    ASSERT_EQ(ui->focus().focused_slider(), sound);
+    key("right");
+    EXPECT_FLOAT_EQ(sound->value, 2.0f) << "at least one whole step";
+    key("down");
+    EXPECT_EQ(focused(), "Back");
+    EXPECT_EQ(FocusProbe::calls, (std::vector<std::string>{"Music", "Music", "Music", "Sound"}))
+        << "each move notifies like a drag";
+}
+
 }  // namespace

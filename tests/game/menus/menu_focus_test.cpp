@@ -28,11 +28,11 @@ struct MenuFocus : test::MenuSceneTest {
     void note_lists() {
         lists.clear();
         for (auto& t : ui().focus().targets(ui()))
-            if (eng::ScrollRect* sr = eng::scroll_view_holding(t.button->game_object()))
+            if (eng::ScrollRect* sr = eng::scroll_view_holding(t.control()->game_object()))
                 lists.emplace_back(sr->content.get(), sr->content->anchored_position);
     }
-    // The focused button after these arrows from a fresh focus.
-    eng::Button* walk(const Keys& keys) {
+    // The focused button or slider after these arrows from a fresh focus.
+    eng::GameObject* walk(const Keys& keys) {
         ui().focus().clear();
         for (auto& [content, at] : lists) content->anchored_position = at;
         for (const char* key : keys) {
@@ -40,23 +40,23 @@ struct MenuFocus : test::MenuSceneTest {
             in.set_key(key, true);
             ui().focus().step(ui(), in);
         }
-        return ui().focus().focused();
+        return ui().focus().focused_object();
     }
-    // Buttons that take focus but that no walk of arrows from a fresh focus reaches.
+    // Buttons and sliders that take focus but that no walk of arrows from a fresh focus reaches.
     std::set<std::string> unreachable() {
         std::set<std::string> missing;
         note_lists();
-        for (auto& t : ui().focus().targets(ui())) missing.insert(t.button->game_object().path());
+        for (auto& t : ui().focus().targets(ui())) missing.insert(t.control()->game_object().path());
         EXPECT_FALSE(missing.empty()) << "nothing on this screen takes focus";
-        std::map<eng::Button*, Keys> found;
+        std::map<eng::GameObject*, Keys> found;
         std::vector<Keys> todo{{"down"}};
         while (!todo.empty()) {
             Keys keys = todo.back();
             todo.pop_back();
-            eng::Button* b = walk(keys);
+            eng::GameObject* b = walk(keys);
             if (!b || found.count(b)) continue;
             found[b] = keys;
-            missing.erase(b->game_object().path());
+            missing.erase(b->path());
             for (const char* key : {"up", "down", "left", "right"}) {
                 Keys next = keys;
                 next.push_back(key);
