@@ -61,7 +61,10 @@ void AdsClient::record_slot(std::string op, std::string slot) { calls_.push_back
 
 std::vector<std::string> AdsClient::call_lines() const {
     std::vector<std::string> lines;
-    for (const AdCall& c : calls_) lines.push_back(nlohmann::json{{"op", c.op}, {"slot", c.slot}}.dump());
+    // An identifier handed in by a caller need not be UTF-8; it prints with U+FFFD.
+    for (const AdCall& c : calls_)
+        lines.push_back(nlohmann::json{{"op", c.op}, {"slot", c.slot}}.dump(-1, ' ', false,
+                                                                            nlohmann::json::error_handler_t::replace));
     return lines;
 }
 

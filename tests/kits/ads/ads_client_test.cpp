@@ -71,6 +71,11 @@ TEST(AdsClient, RecordsEveryCallWithItsSlotName) {
                                         R"({"op":"showExtraBigBannerAdLeftWithID","slot":"custom-unit"})"}));
     EXPECT_EQ(ads.overlay().kind, eng::AdOverlay::interstitial);
     EXPECT_TRUE(ads.banners_shown() == std::vector<std::string>{"left:custom-unit"}) << "the big banner has no unit";
+    // An identifier that is not UTF-8 still prints as one JSON line.
+    ads.showExtraBigBannerAdLeftWithID("bad\xff");
+    EXPECT_EQ(ads.call_lines().back(), R"({"op":"showExtraBigBannerAdLeftWithID","slot":"bad)"
+                                       "\xEF\xBF\xBD"
+                                       R"("})");
 }
 
 TEST(AdsClient, TheSlotTableHasTheFixedAnchorsSizesAndEmptySlots) {
