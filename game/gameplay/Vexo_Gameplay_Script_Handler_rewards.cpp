@@ -48,17 +48,22 @@ void Self::too_late(const char* what) const {
     controller::warn(std::string(what) + " after the level's result; the result stands");
 }
 
+// With the other offer still up, a paid continuation waits for it before the bike
+// rides again: riding on under an open offer (wrecked, or out of time) is no race.
+bool Self::offer_open(const eng::Ref<eng::GameObject>& offer) const { return offer && offer->active_in_hierarchy(); }
+
 void Self::RespawnAfterReward_Hit() {
     if (level_complete_or_fail_event) return too_late("RespawnAfterReward_Hit");
+    const bool waits = offer_open(RewardedVideoDialogue_timeover);
     if (auto* r = rider("RespawnAfterReward_Hit")) r->crashed(false);
     isRewardedVideo_hit = true;
     RewardedVideoDialogue->set_active(false);
     healthFiller->set_fill_amount(1);
     healthFiller->color = eng::Color{1, 1, 1, 1};
     timerFiller_sprite->set_fill_amount(0);
-    release_player();
+    if (!waits) release_player();
     if (auto* t = level_timer()) t->TimerVal += race::hit_continuation_seconds;
-    RccControlsActive();
+    if (!waits) RccControlsActive();
     timeBar->set_active(true);
 }
 
@@ -66,17 +71,20 @@ void Self::RespawnAfterReward_Time() {
     if (level_complete_or_fail_event) return too_late("RespawnAfterReward_Time");
     isRewardedVideo_timeover = true;
     RewardedVideoDialogue_timeover->set_active(false);
-    release_player();
-    auto* r = Player ? Player->get_component<CharacterControllerBikeScript>() : nullptr;
-    if (r)
-        r->crashed(false);
-    else
-        controller::warn("no CharacterControllerBikeScript on the player vehicle");
+    const bool waits = offer_open(RewardedVideoDialogue);  // still wrecked
+    if (!waits) {
+        release_player();
+        auto* r = Player ? Player->get_component<CharacterControllerBikeScript>() : nullptr;
+        if (r)
+            r->crashed(false);
+        else
+            controller::warn("no CharacterControllerBikeScript on the player vehicle");
+    }
     if (auto* t = level_timer()) {
         t->TimerVal += race::time_continuation_seconds;
         t->TimerText->color = eng::Color{1, 1, 1, 1};
     }
-    RccControlsActive();
+    if (!waits) RccControlsActive();
     timeBar->set_active(true);
 }
 

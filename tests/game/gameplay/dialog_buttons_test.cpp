@@ -139,6 +139,10 @@ TEST_P(DialogButtons, WithBothOffersOpenEachVideoPaysItsOwnContinuationOnce) {
             EXPECT_FALSE(shown(offer));
             EXPECT_EQ(shown(other), other_open) << "the other offer is still up";
             EXPECT_FALSE(shown(c().level_fail)) << "nothing ran out behind the video";
+            if (other_open) {
+                EXPECT_FALSE(controls_shown()) << "the bike waits for the other offer";
+                EXPECT_TRUE(kinematic());
+            }
         }
         EXPECT_TRUE(c().isRewardedVideo_hit);
         EXPECT_TRUE(c().isRewardedVideo_timeover);
