@@ -149,12 +149,16 @@ void UiFocus::step(UiInput& ui, const InputState& in) {
             // The button at (or nearest) the middle of the screen is the screen's main
             // action far more often than the one in a corner, which is often "back".
             const Vec2 mid{ui.screen_size.x * 0.5f, ui.screen_size.y * 0.5f};
-            for (const Target& t : ts) {
-                const Rect& r = t.rect;
-                float dx = std::max({r.x - mid.x, 0.0f, mid.x - (r.x + r.width)});
-                float dy = std::max({r.y - mid.y, 0.0f, mid.y - (r.y + r.height)});
-                float score = dx * dx + dy * dy;
-                if (score < best_score) best = &t, best_score = score;
+            for (const Target& t : ts)
+                if (t.button && t.button == preferred_.get()) best = &t;
+            if (!best) {
+                for (const Target& t : ts) {
+                    const Rect& r = t.rect;
+                    float dx = std::max({r.x - mid.x, 0.0f, mid.x - (r.x + r.width)});
+                    float dy = std::max({r.y - mid.y, 0.0f, mid.y - (r.y + r.height)});
+                    float score = dx * dx + dy * dy;
+                    if (score < best_score) best = &t, best_score = score;
+                }
             }
         } else {
             Vec2 from = current->rect.center();

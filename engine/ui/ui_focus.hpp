@@ -46,6 +46,10 @@ public:
     // The focused button's or slider's object, for the highlight.
     GameObject* focused_object() const;
     void clear();
+    // Where the first arrow lands while this button can take focus, instead of the
+    // middle of the screen: a screen whose main action is not in the middle (the
+    // level list, scrolled to the last level that is open) says so here.
+    void prefer(Button* button) { preferred_ = button; }
 
     struct Target {
         Button* button = nullptr;  // one of the two
@@ -62,6 +66,7 @@ private:
     void focus(UiInput& ui, const Target& t);
     Ref<Button> focus_;
     Ref<Slider> slider_;
+    Ref<Button> preferred_;
     Ref<Button> held_;  // pressed with Enter, waiting for its release
     Vec2 pointer_{};
     bool pointer_known_ = false;

@@ -1,5 +1,6 @@
 // The menu controller's forward choices: mode, level, difficulty, world, the
 // garage, the background load of the race, and the rewarded level unlock.
+#include <algorithm>
 #include <locale>
 #include <sstream>
 
@@ -8,6 +9,7 @@
 #include "engine/core/scene.hpp"
 #include "engine/core/time.hpp"
 #include "engine/data/registry.hpp"
+#include "engine/ui/ui_input.hpp"
 #include "game/audio/sound.hpp"
 #include "game/game_state/Game_Constant_Script.hpp"
 #include "game/game_state/stored_keys.hpp"
@@ -60,6 +62,11 @@ void Self::scroll_to_unlocked() {
     set_level_list_position(ScrolViewInitPosX + float(playerPrefUnlockValue - 1) * -level_button_width);
     level_selection->set_active(true);
     inLevelSelection = true;
+    // The arrows start on the newest open level, not on a locked one in the middle.
+    const int newest = std::min(playerPrefUnlockValue, level_count()) - 1;
+    if (newest >= 0 && level[std::size_t(newest)])
+        eng::Runtime::current().service<eng::UiInput>().focus().prefer(
+            level[std::size_t(newest)]->get_component<eng::Button>());
 }
 
 void Self::SinglePlayer_Mode() {

@@ -130,4 +130,22 @@ TEST_F(MenuFocus, TheConsentPanelAnswersFromTheKeyboard) {
     }
 }
 
+// The level list opens scrolled to the newest open level; the first arrow lands there,
+// never on a locked level that happens to sit in the middle of the screen.
+TEST_F(MenuFocus, TheFirstArrowOnTheLevelListLandsOnTheNewestOpenLevel) {
+    for (int unlocked : {1, 2, 5}) {
+        SCOPED_TRACE(std::to_string(unlocked) + " levels open");
+        eng::Prefs::set_int("Levels Unlocked", unlocked);
+        open_menu();
+        seconds(2.2);
+        press("playButton");
+        press("SinglePlayer_Mode");
+        seconds(eng::AdsClient::get().interstitial_seconds + 0.5);
+        note_lists();
+        eng::GameObject* first = walk({"down"});
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first, msh()->level[std::size_t(unlocked - 1)].get());
+    }
+}
+
 }  // namespace
