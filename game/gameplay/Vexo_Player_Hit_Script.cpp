@@ -49,6 +49,9 @@ void Vexo_Player_Hit_Script::on_collision_enter(const eng::Collision& collision)
     eng::Log::info("Hit car speed === " + speed_text(speed));
     gsh.hit_hurdle = true;
     if (!gameplay::tagged(collision, "TrafficCar") && !gameplay::tagged(collision, "hurdle")) return;
+    // Behind a result dialog the race is over: a car rolling into the stopped bike
+    // must not start a wreck's slow motion and undo the dialog's time scale.
+    if (gsh.level_complete_or_fail_event) return;
     eng::Image& bar = *gsh.healthFiller;
     // Judged on the fill before this contact's damage.
     if (bar.fill_amount <= red_at) bar.color = eng::Color{1, 0, 0, 1};

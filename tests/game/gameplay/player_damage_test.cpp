@@ -126,6 +126,27 @@ TEST_P(PlayerDamage, TheContactThatEmptiesTheBarWrecksForEveryRate) {
     }
 }
 
+TEST_P(PlayerDamage, ContactsBehindAResultDialogHurtNothing) {
+    for (bool complete : {true, false}) {
+        SCOPED_TRACE(complete ? "completed" : "failed");
+        ride();
+        if (complete)
+            c().level_complete_dailoug();
+        else
+            c().level_fail_dailoug();
+        seconds(0.5);
+        const float scale = eng::Time::time_scale();
+        wreck(60);  // fast enough for a speed crash too
+        frames(2);
+        EXPECT_EQ(eng::Time::time_scale(), scale) << "no wreck's slow motion";
+        seconds(3);
+        EXPECT_FLOAT_EQ(health().fill_amount, 0.05f);
+        EXPECT_FALSE(wreck_effect().active_self());
+        EXPECT_FALSE(shown(c().RewardedVideoDialogue));
+        EXPECT_TRUE(c().hit_hurdle) << "the contact still counts as touched";
+    }
+}
+
 TEST_P(PlayerDamage, WrecksEndAfterTheirRealTimeLengths) {
     struct Case {
         int mode;
