@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,6 +40,7 @@
 #include "engine/core/runtime.hpp"
 #include "engine/core/time.hpp"
 #include "engine/physics/collider.hpp"
+#include "engine/physics/heightfield_collider.hpp"
 #include "engine/physics/mesh_collider.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "game/game_state/stored_keys.hpp"
@@ -180,7 +183,11 @@ public:
             } else if (auto shape = make_shape(*col, true)) {
                 auto object = std::make_unique<btCollisionObject>();
                 object->setCollisionShape(shape.get());
-                object->setWorldTransform(pose(col->world_center(), col->transform().rotation()));
+                eng::Vec3 at = col->world_center();
+                // Bullet centres a heightfield on the middle of its height range.
+                if (col->kind() == eng::ColliderKind::heightfield)
+                    at = at + col->transform().rotation() * eng::Vec3{0, middle_of(*col), 0};
+                object->setWorldTransform(pose(at, col->transform().rotation()));
                 world_.addCollisionObject(object.get(), 2, 1);
                 statics_.push_back(std::move(object));
                 shapes_.push_back(std::move(shape));
@@ -353,8 +360,27 @@ private:
                 meshes_.push_back(std::move(tris));
                 return shape;
             }
+            case eng::ColliderKind::heightfield: {
+                auto& h = static_cast<const eng::HeightfieldCollider&>(c);
+                if (!fixed || h.columns < 1 || h.rows < 1 ||
+                    h.heights.size() != std::size_t((h.columns + 1) * (h.rows + 1)))
+                    return nullptr;
+                heights_.push_back(h.heights);
+                auto [lo, hi] = std::minmax_element(h.heights.begin(), h.heights.end());
+                auto shape = std::make_unique<btHeightfieldTerrainShape>(h.columns + 1, h.rows + 1,
+                                                                         heights_.back().data(), *lo, *hi, 1, true);
+                shape->setLocalScaling(btVector3(h.size.x / float(h.columns) * std::fabs(s.x), std::fabs(s.y),
+                                                 h.size.y / float(h.rows) * std::fabs(s.z)));
+                return shape;
+            }
         }
         return nullptr;
+    }
+
+    static float middle_of(const eng::Collider& c) {
+        auto& h = static_cast<const eng::HeightfieldCollider&>(c);
+        auto [lo, hi] = std::minmax_element(h.heights.begin(), h.heights.end());
+        return (*lo + *hi) * 0.5f * std::fabs(c.transform().lossy_scale().y);
     }
 
     void query(const Vehicle& v) {
@@ -384,6 +410,7 @@ private:
     btSequentialImpulseConstraintSolver solver_;
     btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &config_};
     std::vector<std::unique_ptr<btTriangleMesh>> meshes_;
+    std::list<std::vector<float>> heights_;  // heightfields keep pointers into these
     std::vector<std::unique_ptr<btCollisionShape>> shapes_;
     std::vector<std::unique_ptr<btCollisionObject>> statics_;
     std::vector<Body> bodies_;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/core/object.hpp"
@@ -69,6 +70,7 @@ struct ColliderNative {
     std::unique_ptr<btTriangleMesh> mesh;
     std::unique_ptr<btCollisionShape> shape;    // standalone shape (fixed, trigger)
     std::unique_ptr<btCollisionObject> object;  // fixed object or ghost
+    Vec3 shape_offset{};                        // the shape's origin from the collider's centre, scaled
     Vec3 placed_pos{};
     Quat placed_rot{};
 };

@@ -6,6 +6,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/physics/bullet_world.hpp"
+#include "engine/physics/heightfield_collider.hpp"
 #include "engine/physics/mesh_collider.hpp"
 
 namespace eng {
@@ -40,6 +41,13 @@ ShapeKey key_of(const Collider& c) {
             auto& m = static_cast<const MeshCollider&>(c);
             k.revision = m.revision();
             k.vertex_count = m.vertices.size() * 3 + m.indices.size();
+            break;
+        }
+        case ColliderKind::heightfield: {
+            auto& h = static_cast<const HeightfieldCollider&>(c);
+            k.revision = h.revision();
+            k.a = h.size.x, k.b = h.size.y, k.c = float(h.columns) * 65536.0f + float(h.rows);
+            k.vertex_count = h.heights.size();
             break;
         }
     }
@@ -83,6 +91,49 @@ std::unique_ptr<btCollisionShape> mesh_shape(const MeshCollider& m, Vec3 scale, 
     return shape;
 }
 
+// Bullet's heightfield keeps a pointer to its heights; this one owns them.
+struct HeightStore {
+    std::vector<float> heights;
+};
+class OwnedHeightfield : private HeightStore, public btHeightfieldTerrainShape {
+public:
+    OwnedHeightfield(int columns, int rows, std::vector<float> h, float lo, float hi)
+        : HeightStore{std::move(h)},
+          // Split each cell along its (i, k)-(i + 1, k + 1) diagonal, as the drawn ground.
+          btHeightfieldTerrainShape(columns + 1, rows + 1, heights.data(), lo, hi, 1, true),
+          middle((lo + hi) * 0.5f) {}
+    // Bullet centres the shape on the middle of its height range.
+    float middle;
+};
+
+std::unique_ptr<btCollisionShape> heightfield_shape(const HeightfieldCollider& h, Vec3 scale) {
+    const std::string where = "'" + h.game_object().path() + "'";
+    if (h.columns < 1 || h.rows < 1 || !(h.size.x > 0) || !(h.size.y > 0) || !std::isfinite(h.size.x) ||
+        !std::isfinite(h.size.y)) {
+        Log::warning("physics: heightfield collider on " + where +
+                     " needs one or more columns and rows and a positive size; it collides with nothing");
+        return nullptr;
+    }
+    const std::size_t n = std::size_t(h.columns + 1) * std::size_t(h.rows + 1);
+    if (h.heights.size() != n) {
+        Log::warning("physics: heightfield collider on " + where + " has " + std::to_string(h.heights.size()) +
+                     " heights for " + std::to_string(n) + " grid points; it collides with nothing");
+        return nullptr;
+    }
+    std::vector<float> heights = h.heights;
+    int bad = 0;
+    for (float& y : heights)
+        if (!std::isfinite(y)) y = 0, ++bad;
+    if (bad)
+        Log::warning("physics: heightfield collider on " + where + " has " + std::to_string(bad) +
+                     " non-finite heights; using 0 there");
+    auto [lo, hi] = std::minmax_element(heights.begin(), heights.end());
+    auto shape = std::make_unique<OwnedHeightfield>(h.columns, h.rows, std::move(heights), *lo, *hi);
+    shape->setLocalScaling(
+        bt(Vec3{h.size.x / float(h.columns) * scale.x, scale.y, h.size.y / float(h.rows) * scale.z}));
+    return shape;
+}
+
 }  // namespace
 
 std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::make_shape(const Collider& c, Vec3 scale,
@@ -121,6 +172,7 @@ std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::make_shape(const Collider&
             return std::make_unique<btCapsuleShape>(r, h);
         }
         case ColliderKind::mesh: return mesh_shape(static_cast<const MeshCollider&>(c), scale, mesh_out);
+        case ColliderKind::heightfield: return heightfield_shape(static_cast<const HeightfieldCollider&>(c), s);
     }
     return nullptr;
 }
@@ -169,9 +221,10 @@ void PhysicsWorld::Impl::detach(ColliderNative& cn) {
 
 void PhysicsWorld::Impl::attach(ColliderNative& cn) {
     Collider& c = *cn.owner;
-    if (cn.role == Role::body_part && c.kind() == ColliderKind::mesh) {
-        Log::warning("physics: mesh collider on '" + c.game_object().path() +
-                     "' belongs to a moving body; mesh colliders are static only, so it is ignored");
+    if (cn.role == Role::body_part && (c.kind() == ColliderKind::mesh || c.kind() == ColliderKind::heightfield)) {
+        const char* what = c.kind() == ColliderKind::mesh ? "mesh" : "heightfield";
+        Log::warning(std::string("physics: ") + what + " collider on '" + c.game_object().path() +
+                     "' belongs to a moving body; " + what + " colliders are static only, so it is ignored");
         cn.role = Role::ignored;
         return;
     }
@@ -185,6 +238,9 @@ void PhysicsWorld::Impl::attach(ColliderNative& cn) {
         cn.role = Role::ignored;
         return;
     }
+    cn.shape_offset = {};
+    if (auto* hf = dynamic_cast<OwnedHeightfield*>(cn.shape.get()))
+        cn.shape_offset = {0, hf->middle * std::fabs(cn.key.scale.y), 0};
     const bool trigger = cn.role == Role::trigger;
     if (trigger) {
         auto ghost = std::make_unique<btGhostObject>();
@@ -200,7 +256,7 @@ void PhysicsWorld::Impl::attach(ColliderNative& cn) {
     cn.object->setFriction(0.8f);
     const Transform& tf = c.transform();
     cn.placed_rot = tf.rotation();
-    cn.placed_pos = tf.position() + cn.placed_rot * scale(cn.key.scale, c.center);
+    cn.placed_pos = tf.position() + cn.placed_rot * (scale(cn.key.scale, c.center) + cn.shape_offset);
     cn.object->setWorldTransform(bt_pose(cn.placed_pos, cn.placed_rot));
     int group = trigger ? (cn.body ? group_moving_trigger : group_fixed_trigger) : group_fixed;
     int mask = trigger ? (cn.body ? mask_moving_trigger : mask_fixed_trigger) : mask_fixed;

@@ -208,7 +208,7 @@ void PhysicsWorld::Impl::pull_poses() {
         if (!cn.object) continue;
         const Transform& tf = cn.owner->transform();
         Quat r = tf.rotation();
-        Vec3 p = tf.position() + r * scale(cn.key.scale, cn.owner->center);
+        Vec3 p = tf.position() + r * (scale(cn.key.scale, cn.owner->center) + cn.shape_offset);
         if (p == cn.placed_pos && r == cn.placed_rot) continue;
         if (!finite(p) || !finite(r)) continue;
         cn.placed_pos = p;
