@@ -80,6 +80,7 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float max_distance, Rayc
     }
     Vec3 dir = normalized(direction);
     if (dir == Vec3{} || max_distance <= 0) return false;
+    if (listener_) listener_->on_query({QueryRecord::Kind::ray, origin, dir, max_distance, {}, options});
     if (impl_->structure_dirty) impl_->rebuild();
     btVector3 from = bt(origin), to = bt(origin + dir * max_distance);
     RayCallback cb;
@@ -118,6 +119,7 @@ std::vector<Collider*> PhysicsWorld::overlap_sphere(Vec3 center, float radius, c
         if (radius != 0) Log::warning("physics: overlap_sphere needs a finite centre and a positive radius");
         return {};
     }
+    if (listener_) listener_->on_query({QueryRecord::Kind::sphere, center, {}, radius, {}, options});
     btSphereShape shape(radius);
     return overlap(*impl_, shape, center, {}, options);
 }
@@ -128,6 +130,8 @@ std::vector<Collider*> PhysicsWorld::overlap_box(Vec3 center, Vec3 half_extents,
         Log::warning("physics: overlap_box needs a finite centre and positive half extents");
         return {};
     }
+    if (listener_)
+        listener_->on_query({QueryRecord::Kind::box, center, half_extents, 0, rotation.normalized(), options});
     btBoxShape shape(bt(half_extents));
     shape.setMargin(std::min({0.04f, half_extents.x * 0.5f, half_extents.y * 0.5f, half_extents.z * 0.5f}));
     return overlap(*impl_, shape, center, rotation, options);

@@ -147,6 +147,7 @@ void PhysicsWorld::fixed_step(float dt) {
     impl_->prepare(dt);
     impl_->world.stepSimulation(dt, 0, dt);
     impl_->write_back();
+    if (listener_) listener_->on_step(dt);
     std::vector<ContactEvent> contacts;
     std::vector<TriggerEvent> triggers;
     impl_->collect_events(contacts, triggers);
