@@ -154,6 +154,13 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<physics_detail::BodyNative>> bodies;
     bool structure_dirty = false;
 
+    // What queries test, in a fixed order, refreshed when objects come or go. The
+    // static world is a handful of objects, so a query tests their bounds
+    // directly instead of walking the broadphase trees.
+    std::vector<btCollisionObject*> fixed_objects, trigger_objects, body_objects;
+    bool targets_dirty = true;
+    void refresh_targets();
+
     // In the order they began, so events come out in a repeatable order.
     std::vector<physics_detail::PairKey> touching;  // contact pairs, a < b
     std::vector<physics_detail::PairKey> inside;    // (trigger, other)
@@ -188,6 +195,11 @@ struct PhysicsWorld::Impl {
 
     // Queries (physics_queries.cpp).
     bool accepts(const btCollisionObject* object, const QueryOptions& options) const;
+    // Bullet's rayTest and contactTest over the target lists `options` lets in.
+    void ray_test(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb,
+                  const QueryOptions& options);
+    void contact_test(btCollisionObject& probe, btCollisionWorld::ContactResultCallback& cb,
+                      const QueryOptions& options);
 };
 
 }  // namespace eng

@@ -207,6 +207,7 @@ void PhysicsWorld::Impl::detach(ColliderNative& cn) {
     if (cn.object) {
         world.removeCollisionObject(cn.object.get());
         cn.object.reset();
+        targets_dirty = true;
     }
     cn.shape.reset();
     cn.mesh.reset();
@@ -261,6 +262,9 @@ void PhysicsWorld::Impl::attach(ColliderNative& cn) {
     int group = trigger ? (cn.body ? group_moving_trigger : group_fixed_trigger) : group_fixed;
     int mask = trigger ? (cn.body ? mask_moving_trigger : mask_fixed_trigger) : mask_fixed;
     world.addCollisionObject(cn.object.get(), group, mask);
+    // Padded as every later refresh pads them; a sleeping static is not refreshed each step.
+    world.updateSingleAabb(cn.object.get());
+    targets_dirty = true;
 }
 
 void PhysicsWorld::Impl::rebuild_compound(BodyNative& bn) {
@@ -376,12 +380,25 @@ void PhysicsWorld::Impl::add_body_to_world(BodyNative& bn) {
     bool kin = bn.props.kinematic;
     world.addRigidBody(bn.body.get(), kin ? group_kinematic : group_dynamic, kin ? mask_kinematic : mask_dynamic);
     bn.in_world = true;
+    targets_dirty = true;
 }
 
 void PhysicsWorld::Impl::remove_body_from_world(BodyNative& bn) {
     if (!bn.in_world || !bn.body) return;
     world.removeRigidBody(bn.body.get());
     bn.in_world = false;
+    targets_dirty = true;
+}
+
+void PhysicsWorld::Impl::refresh_targets() {
+    fixed_objects.clear();
+    trigger_objects.clear();
+    body_objects.clear();
+    for (auto& c : colliders)
+        if (c->object) (c->role == Role::trigger ? trigger_objects : fixed_objects).push_back(c->object.get());
+    for (auto& b : bodies)
+        if (b->in_world) body_objects.push_back(b->body.get());
+    targets_dirty = false;
 }
 
 }  // namespace eng

@@ -55,7 +55,68 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     }
 };
 
+// A ray's slab test against object bounds, set up once per ray.
+struct RaySpan {
+    btVector3 from, to, inverse;
+    unsigned sign[3];
+    RaySpan(const btVector3& a, const btVector3& b) : from(a), to(b) {
+        const btVector3 d = b - a;
+        for (int i = 0; i < 3; ++i) {
+            inverse[i] = d[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / d[i];
+            sign[i] = inverse[i] < 0;
+        }
+    }
+    // Whether the ray crosses the object's bounds, padded as the broadphase pads
+    // them: Bullet's ray tests of large convex shapes can report hits a little
+    // outside the shape, and a ray must find what the broadphase walk found.
+    bool crosses(const btCollisionObject& o) const {
+        const btBroadphaseProxy* p = o.getBroadphaseHandle();
+        if (!p) return false;
+        const btVector3 pad(0.05f, 0.05f, 0.05f);
+        const btVector3 bounds[2] = {p->m_aabbMin - pad, p->m_aabbMax + pad};
+        btScalar t;
+        return btRayAabb2(from, inverse, sign, bounds, t, 0, 1);
+    }
+};
+
 }  // namespace
+
+void PhysicsWorld::Impl::ray_test(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb,
+                                  const QueryOptions& options) {
+    if (structure_dirty) rebuild();
+    if (targets_dirty) refresh_targets();
+    const RaySpan ray(from, to);
+    const btTransform from_pose(btMatrix3x3::getIdentity(), from), to_pose(btMatrix3x3::getIdentity(), to);
+    auto test = [&](std::vector<btCollisionObject*>& objects) {
+        for (btCollisionObject* o : objects) {
+            if (cb.m_closestHitFraction == 0) return;
+            if (!ray.crosses(*o) || !cb.needsCollision(o->getBroadphaseHandle())) continue;
+            btCollisionWorld::rayTestSingle(from_pose, to_pose, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+        }
+    };
+    if (options.include_static) test(fixed_objects);
+    if (options.include_triggers) test(trigger_objects);
+    if (options.include_bodies) test(body_objects);
+}
+
+void PhysicsWorld::Impl::contact_test(btCollisionObject& probe, btCollisionWorld::ContactResultCallback& cb,
+                                      const QueryOptions& options) {
+    if (structure_dirty) rebuild();
+    if (targets_dirty) refresh_targets();
+    btVector3 lo, hi;
+    probe.getCollisionShape()->getAabb(probe.getWorldTransform(), lo, hi);
+    auto test = [&](std::vector<btCollisionObject*>& objects) {
+        for (btCollisionObject* o : objects) {
+            const btBroadphaseProxy* p = o->getBroadphaseHandle();
+            if (!p || !TestAabbAgainstAabb2(lo, hi, p->m_aabbMin, p->m_aabbMax)) continue;
+            if (!cb.needsCollision(o->getBroadphaseHandle())) continue;
+            world.contactPairTest(&probe, o, cb);
+        }
+    };
+    if (options.include_static) test(fixed_objects);
+    if (options.include_triggers) test(trigger_objects);
+    if (options.include_bodies) test(body_objects);
+}
 
 bool PhysicsWorld::Impl::accepts(const btCollisionObject* object, const QueryOptions& options) const {
     switch (object->getUserIndex()) {
@@ -81,12 +142,11 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float max_distance, Rayc
     Vec3 dir = normalized(direction);
     if (dir == Vec3{} || max_distance <= 0) return false;
     if (listener_) listener_->on_query({QueryRecord::Kind::ray, origin, dir, max_distance, {}, options});
-    if (impl_->structure_dirty) impl_->rebuild();
     btVector3 from = bt(origin), to = bt(origin + dir * max_distance);
     RayCallback cb;
     cb.impl = impl_.get();
     cb.options = &options;
-    impl_->world.rayTest(from, to, cb);
+    impl_->ray_test(from, to, cb, options);
     if (!cb.object) return false;
     Collider* c = impl_->resolve(cb.object, cb.child);
     if (!c) return false;
@@ -101,7 +161,6 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float max_distance, Rayc
 namespace {
 std::vector<Collider*> overlap(PhysicsWorld::Impl& impl, btCollisionShape& shape, Vec3 center, Quat rotation,
                                const QueryOptions& options) {
-    if (impl.structure_dirty) impl.rebuild();
     btCollisionObject probe;
     probe.setCollisionShape(&shape);
     probe.setWorldTransform(bt_pose(center, rotation.normalized()));
@@ -109,7 +168,7 @@ std::vector<Collider*> overlap(PhysicsWorld::Impl& impl, btCollisionShape& shape
     cb.impl = &impl;
     cb.options = &options;
     cb.probe = &probe;
-    impl.world.contactTest(&probe, cb);
+    impl.contact_test(probe, cb, options);
     return std::move(cb.found);
 }
 }  // namespace

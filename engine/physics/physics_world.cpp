@@ -18,6 +18,8 @@ bool finite(Quat q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::is
 
 PhysicsWorld::Impl::Impl() {
     world.setGravity(bt(gravity));
+    // Static colliders sleep; their bounds are refreshed when they are moved (pull_poses).
+    world.setForceUpdateAllAabbs(false);
     broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghost_pairs);
 }
 
@@ -277,10 +279,10 @@ void PhysicsWorld::Impl::write_back() {
         bn.written_local_rot = tf.local_rotation();
         rb.velocity = bn.written_velocity = from_bt(bn.body->getLinearVelocity());
         rb.angular_velocity = bn.written_angular = from_bt(bn.body->getAngularVelocity());
+        // Bullet refreshes bounds before integrating; refresh them after, so queries
+        // between steps see bodies where they are. Nothing else moved in the step.
+        world.updateSingleAabb(bn.body.get());
     }
-    // Bullet refreshes bounds before integrating; refresh them after, so queries
-    // between steps see bodies where they are.
-    world.updateAabbs();
 }
 
 }  // namespace eng
