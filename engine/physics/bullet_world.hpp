@@ -14,6 +14,7 @@
 #include "engine/core/object.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics_world.hpp"
+#include "engine/physics/plan_grid.hpp"
 #include "engine/physics/rigidbody.hpp"
 
 namespace eng::physics_detail {
@@ -70,6 +71,7 @@ struct ColliderNative {
     std::unique_ptr<btTriangleMesh> mesh;
     std::unique_ptr<btCollisionShape> shape;    // standalone shape (fixed, trigger)
     std::unique_ptr<btCollisionObject> object;  // fixed object or ghost
+    std::unique_ptr<PlanGrid> plan;             // a fixed mesh's triangles, for rays
     Vec3 shape_offset{};                        // the shape's origin from the collider's centre, scaled
     Vec3 placed_pos{};
     Quat placed_rot{};

@@ -134,6 +134,23 @@ std::unique_ptr<btCollisionShape> heightfield_shape(const HeightfieldCollider& h
     return shape;
 }
 
+// The mesh's triangles as its shape has them (scaled, the bad ones left out).
+std::unique_ptr<PlanGrid> plan_of(const MeshCollider& m, Vec3 object_scale) {
+    const Vec3 s = abs3(object_scale);
+    std::vector<btVector3> vertices;
+    vertices.reserve(m.vertices.size());
+    for (Vec3 v : m.vertices) vertices.push_back(bt(scale(v, s)));
+    std::vector<int> triangles;
+    triangles.reserve(m.indices.size());
+    const int n = int(m.vertices.size());
+    for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+        int a = m.indices[i], b = m.indices[i + 1], c = m.indices[i + 2];
+        if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;
+        triangles.insert(triangles.end(), {a, b, c});
+    }
+    return std::make_unique<PlanGrid>(std::move(vertices), std::move(triangles));
+}
+
 }  // namespace
 
 std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::make_shape(const Collider& c, Vec3 scale,
@@ -211,6 +228,7 @@ void PhysicsWorld::Impl::detach(ColliderNative& cn) {
     }
     cn.shape.reset();
     cn.mesh.reset();
+    cn.plan.reset();
     if (cn.role == Role::body_part && cn.body) {
         cn.body->parts_dirty = true;
         if (cn.child_index >= 0 && cn.child_index < int(cn.body->parts.size()))
@@ -239,6 +257,8 @@ void PhysicsWorld::Impl::attach(ColliderNative& cn) {
         cn.role = Role::ignored;
         return;
     }
+    if (cn.role == Role::fixed && c.kind() == ColliderKind::mesh)
+        cn.plan = plan_of(static_cast<const MeshCollider&>(c), cn.key.scale);
     cn.shape_offset = {};
     if (auto* hf = dynamic_cast<OwnedHeightfield*>(cn.shape.get()))
         cn.shape_offset = {0, hf->middle * std::fabs(cn.key.scale.y), 0};

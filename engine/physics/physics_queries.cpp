@@ -79,6 +79,27 @@ struct RaySpan {
     }
 };
 
+// A fixed mesh's ray through its plan grid; false when the mesh must be asked itself.
+bool plan_ray(const btCollisionObject& o, const btVector3& from, const btVector3& to,
+              btCollisionWorld::RayResultCallback& cb) {
+    const PlanGrid* plan = static_cast<const ColliderNative*>(o.getUserPointer())->plan.get();
+    if (!plan) return false;
+    const btTransform& pose = o.getWorldTransform();
+    const btTransform inverse = pose.inverse();
+    btScalar fraction = cb.m_closestHitFraction;
+    btVector3 normal;
+    int triangle = -1;
+    switch (plan->cast(inverse * from, inverse * to, fraction, normal, triangle)) {
+        case PlanGrid::Cast::too_long: return false;
+        case PlanGrid::Cast::miss: return true;
+        case PlanGrid::Cast::hit: break;
+    }
+    btCollisionWorld::LocalShapeInfo info{0, triangle};
+    btCollisionWorld::LocalRayResult r(&o, &info, pose.getBasis() * normal, fraction);
+    cb.addSingleResult(r, true);
+    return true;
+}
+
 }  // namespace
 
 void PhysicsWorld::Impl::ray_test(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb,
@@ -91,6 +112,7 @@ void PhysicsWorld::Impl::ray_test(const btVector3& from, const btVector3& to, bt
         for (btCollisionObject* o : objects) {
             if (cb.m_closestHitFraction == 0) return;
             if (!ray.crosses(*o) || !cb.needsCollision(o->getBroadphaseHandle())) continue;
+            if (o->getUserIndex() == kind_fixed && plan_ray(*o, from, to, cb)) continue;
             btCollisionWorld::rayTestSingle(from_pose, to_pose, o, o->getCollisionShape(), o->getWorldTransform(), cb);
         }
     };
