@@ -30,8 +30,8 @@ PlanGrid::PlanGrid(std::vector<btVector3> vertices, std::vector<int> triangles)
         x0_ = std::min(x0_, lx), x1 = std::max(x1, hx), z0_ = std::min(z0_, lz), z1 = std::max(z1, hz);
         span += std::max(hx - lx, hz - lz);
     }
-    // About a triangle across per cell.
-    cell_ = std::max(span / float(count), 0.25f);
+    // Half a triangle across per cell: fewer triangles per cell, few cells per triangle.
+    cell_ = std::max(0.5f * span / float(count), 0.25f);
     auto fit = [&] {
         nx_ = int((x1 - x0_) / cell_) + 1;
         nz_ = int((z1 - z0_) / cell_) + 1;
