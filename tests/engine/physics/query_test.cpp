@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/core/log.hpp"
 #include "engine/physics/mesh_collider.hpp"
@@ -130,6 +131,37 @@ TEST_F(PhysicsQueries, RaysOnAPlacedMeshLandOnItsTriangles) {
     eng::RaycastHit hit;
     ASSERT_TRUE(world().raycast({95, 40, 47}, {0, -1, 0}, 40, hit)) << "moved";
     EXPECT_NEAR(hit.point.y, y_at + 10, 1e-3f);
+}
+
+TEST_F(PhysicsQueries, AListenerHearsEveryQueryAsAskedAndEveryStep) {
+    struct Recorder : eng::QueryListener {
+        std::vector<std::string> heard;
+        void on_query(const eng::QueryRecord& q) override {
+            const char* kind = q.kind == eng::QueryRecord::Kind::ray      ? "ray"
+                               : q.kind == eng::QueryRecord::Kind::sphere ? "sphere"
+                                                                          : "box";
+            char line[160];
+            std::snprintf(line, sizeof line, "%s %g %g %g / %g %g %g / %g%s", kind, q.origin.x, q.origin.y, q.origin.z,
+                          q.direction.x, q.direction.y, q.direction.z, q.length,
+                          q.options.include_static ? "" : " bodies only");
+            heard.push_back(line);
+        }
+        void on_step(float dt) override { heard.push_back("step " + std::to_string(int(dt * 1000 + 0.5f)) + " ms"); }
+    } recorder;
+    world().set_query_listener(&recorder);
+    eng::RaycastHit hit;
+    eng::QueryOptions bodies_only;
+    bodies_only.include_static = false;
+    world().raycast({1, 2, 3}, {0, 0, 5}, 10, hit, bodies_only);
+    world().raycast({1, 2, 3}, {0, 0, 0}, 10, hit);  // refused: not asked
+    world().overlap_sphere({4, 5, 6}, 2);
+    world().overlap_box({0, 1, 0}, {1, 2, 3}, {});
+    world().fixed_step(0.02f);
+    world().set_query_listener(nullptr);
+    world().raycast({1, 2, 3}, {0, 0, 1}, 10, hit);
+    EXPECT_EQ(recorder.heard,
+              (std::vector<std::string>{"ray 1 2 3 / 0 0 1 / 10 bodies only", "sphere 4 5 6 / 0 0 0 / 2",
+                                        "box 0 1 0 / 1 2 3 / 0", "step 20 ms"}));
 }
 
 TEST_F(PhysicsQueries, BadQueryArgumentsAreLoggedAndFindNothing) {
