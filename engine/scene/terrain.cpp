@@ -97,12 +97,19 @@ public:
         for (int ring = 0; ring <= max_ring; ++ring) {
             // Every segment in this ring or beyond is at least (ring - 1) cells away.
             if (float(ring - 1) * cell > n.distance) break;
-            for (int z = cz - ring; z <= cz + ring; ++z)
-                for (int x = cx - ring; x <= cx + ring; ++x) {
-                    if (std::max(std::abs(x - cx), std::abs(z - cz)) != ring) continue;
-                    if (x < 0 || z < 0 || x >= nx_ || z >= nz_) continue;
-                    for (int i : buckets_[std::size_t(z * nx_ + x)]) consider(p, std::size_t(i), n, best);
-                }
+            // The ring's cells only: its top and bottom rows, then the sides between.
+            auto visit = [&](int x, int z) {
+                if (x < 0 || z < 0 || x >= nx_ || z >= nz_) return;
+                for (int i : buckets_[std::size_t(z * nx_ + x)]) consider(p, std::size_t(i), n, best);
+            };
+            for (int x = cx - ring; x <= cx + ring; ++x) {
+                visit(x, cz - ring);
+                if (ring) visit(x, cz + ring);
+            }
+            for (int z = cz - ring + 1; z <= cz + ring - 1; ++z) {
+                visit(cx - ring, z);
+                visit(cx + ring, z);
+            }
         }
         return n;
     }
@@ -118,7 +125,12 @@ private:
         float len2 = dot(ab, ab);
         float t = len2 > 1e-9f ? clamp01(dot(Vec3{p.x - a.x, 0, p.z - a.z}, ab) / len2) : 0;
         Vec3 q = lerp(a, b, t);
-        float d = std::hypot(p.x - q.x, p.z - q.z);
+        // The exact distance only for a near contender: the nearest and the first
+        // of equals (the answer does not depend on the order segments come in).
+        const float dx = p.x - q.x, dz = p.z - q.z;
+        const float near = n.distance * 1.001f + 1e-6f;
+        if (dx * dx + dz * dz > near * near) return;
+        float d = std::hypot(dx, dz);
         if (d < n.distance || (d == n.distance && i < best)) {
             n.distance = d;
             n.height = q.y;
