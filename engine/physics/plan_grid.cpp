@@ -18,6 +18,8 @@ PlanGrid::PlanGrid(std::vector<btVector3> vertices, std::vector<int> triangles)
       triangles_(std::move(triangles)) {
     const std::size_t count = triangles_.size() / 3;
     if (count == 0 || vertices_.empty()) return;
+    for (const btVector3& v : vertices_)
+        if (!std::isfinite(v.x()) || !std::isfinite(v.z())) return;  // no grid: the mesh answers itself
     float x1 = -1e30f, z1 = -1e30f, span = 0;
     x0_ = z0_ = 1e30f;
     for (std::size_t t = 0; t < count; ++t) {
@@ -33,8 +35,8 @@ PlanGrid::PlanGrid(std::vector<btVector3> vertices, std::vector<int> triangles)
     // Half a triangle across per cell: fewer triangles per cell, few cells per triangle.
     cell_ = std::max(0.5f * span / float(count), 0.25f);
     auto fit = [&] {
-        nx_ = int((x1 - x0_) / cell_) + 1;
-        nz_ = int((z1 - z0_) / cell_) + 1;
+        nx_ = int(std::min(double(x1 - x0_) / cell_, 1e7)) + 1;
+        nz_ = int(std::min(double(z1 - z0_) / cell_, 1e7)) + 1;
     };
     fit();
     while (double(nx_) * double(nz_) > max_grid_cells) cell_ *= 2, fit();
@@ -63,7 +65,7 @@ PlanGrid::PlanGrid(std::vector<btVector3> vertices, std::vector<int> triangles)
 
 PlanGrid::Cast PlanGrid::cast(const btVector3& a, const btVector3& b, btScalar& fraction, btVector3& normal,
                               int& triangle) const {
-    if (cell_start_.empty()) return Cast::miss;
+    if (cell_start_.empty()) return Cast::too_long;
     const float lx = float(std::min(a.x(), b.x())), hx = float(std::max(a.x(), b.x()));
     const float lz = float(std::min(a.z(), b.z())), hz = float(std::max(a.z(), b.z()));
     const float w = float(nx_) * cell_, d = float(nz_) * cell_;

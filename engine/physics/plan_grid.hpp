@@ -17,7 +17,8 @@ public:
     enum class Cast { miss, hit, too_long };
     // The nearest crossing of the segment a..b (shape space) before `fraction`
     // of its length; on a hit, `fraction`, `normal` (facing a) and `triangle`
-    // are set. too_long: the segment spans too many cells; ask the mesh itself.
+    // are set. too_long: the segment spans too many cells (or the mesh has
+    // points at infinity); ask the mesh itself.
     Cast cast(const btVector3& a, const btVector3& b, btScalar& fraction, btVector3& normal, int& triangle) const;
 
 private:
