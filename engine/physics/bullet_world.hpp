@@ -17,6 +17,10 @@
 #include "engine/physics/plan_grid.hpp"
 #include "engine/physics/rigidbody.hpp"
 
+namespace eng {
+class HeightfieldCollider;
+}
+
 namespace eng::physics_detail {
 
 inline btVector3 bt(Vec3 v) { return {v.x, v.y, v.z}; }
@@ -58,6 +62,25 @@ struct ShapeKey {
     bool is_trigger = false;
     bool operator==(const ShapeKey&) const = default;
 };
+
+// Bullet's heightfield keeps a pointer to its heights; this one owns them.
+struct HeightStore {
+    std::vector<float> heights;
+};
+class OwnedHeightfield : private HeightStore, public btHeightfieldTerrainShape {
+public:
+    OwnedHeightfield(int columns, int rows, std::vector<float> h, float lo, float hi)
+        : HeightStore{std::move(h)},
+          // Split each cell along its (i, k)-(i + 1, k + 1) diagonal, as the drawn ground.
+          btHeightfieldTerrainShape(columns + 1, rows + 1, heights.data(), lo, hi, 1, true),
+          middle((lo + hi) * 0.5f) {}
+    // Bullet centres the shape on the middle of its height range.
+    float middle;
+};
+
+// The heightfield's Bullet shape (`scale` the object's, made positive); nullptr,
+// and a warning, for a grid that makes no shape.
+std::unique_ptr<btCollisionShape> heightfield_shape(const HeightfieldCollider& h, Vec3 scale);
 
 struct BodyNative;
 

@@ -91,49 +91,6 @@ std::unique_ptr<btCollisionShape> mesh_shape(const MeshCollider& m, Vec3 scale, 
     return shape;
 }
 
-// Bullet's heightfield keeps a pointer to its heights; this one owns them.
-struct HeightStore {
-    std::vector<float> heights;
-};
-class OwnedHeightfield : private HeightStore, public btHeightfieldTerrainShape {
-public:
-    OwnedHeightfield(int columns, int rows, std::vector<float> h, float lo, float hi)
-        : HeightStore{std::move(h)},
-          // Split each cell along its (i, k)-(i + 1, k + 1) diagonal, as the drawn ground.
-          btHeightfieldTerrainShape(columns + 1, rows + 1, heights.data(), lo, hi, 1, true),
-          middle((lo + hi) * 0.5f) {}
-    // Bullet centres the shape on the middle of its height range.
-    float middle;
-};
-
-std::unique_ptr<btCollisionShape> heightfield_shape(const HeightfieldCollider& h, Vec3 scale) {
-    const std::string where = "'" + h.game_object().path() + "'";
-    if (h.columns < 1 || h.rows < 1 || !(h.size.x > 0) || !(h.size.y > 0) || !std::isfinite(h.size.x) ||
-        !std::isfinite(h.size.y)) {
-        Log::warning("physics: heightfield collider on " + where +
-                     " needs one or more columns and rows and a positive size; it collides with nothing");
-        return nullptr;
-    }
-    const std::size_t n = std::size_t(h.columns + 1) * std::size_t(h.rows + 1);
-    if (h.heights.size() != n) {
-        Log::warning("physics: heightfield collider on " + where + " has " + std::to_string(h.heights.size()) +
-                     " heights for " + std::to_string(n) + " grid points; it collides with nothing");
-        return nullptr;
-    }
-    std::vector<float> heights = h.heights;
-    int bad = 0;
-    for (float& y : heights)
-        if (!std::isfinite(y)) y = 0, ++bad;
-    if (bad)
-        Log::warning("physics: heightfield collider on " + where + " has " + std::to_string(bad) +
-                     " non-finite heights; using 0 there");
-    auto [lo, hi] = std::minmax_element(heights.begin(), heights.end());
-    auto shape = std::make_unique<OwnedHeightfield>(h.columns, h.rows, std::move(heights), *lo, *hi);
-    shape->setLocalScaling(
-        bt(Vec3{h.size.x / float(h.columns) * scale.x, scale.y, h.size.y / float(h.rows) * scale.z}));
-    return shape;
-}
-
 // The mesh's triangles as its shape has them (scaled, the bad ones left out).
 std::unique_ptr<PlanGrid> plan_of(const MeshCollider& m, Vec3 object_scale) {
     const Vec3 s = abs3(object_scale);
