@@ -9,12 +9,14 @@
 //   race_loop_x  the frames from the hand-over of the bike to the result dialog;
 //   whole_x      the whole ride as a process sees it: session made, scene loaded,
 //                countdown, race, dialog, session torn down;
-//   floor_x      bare Bullet with the same bodies and queries, for as many steps
-//                as the race loop ran (see Floor); loop_of_floor is race_loop_x
-//                over floor_x, the share of the floor's speed the game reaches.
+//   floor_x      bare Bullet with the same bodies, replaying the steps and the
+//                queries the race loop made (see Floor); loop_of_floor is
+//                race_loop_x over floor_x, the share of the floor's speed the game
+//                reaches. rays_per_step and overlaps_per_step say what it asked.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -23,7 +25,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,15 +42,15 @@
 #include "engine/core/runtime.hpp"
 #include "engine/core/time.hpp"
 #include "engine/physics/collider.hpp"
+#include "engine/physics/heightfield_collider.hpp"
 #include "engine/physics/mesh_collider.hpp"
+#include "engine/physics/physics_world.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "game/game_state/stored_keys.hpp"
 #include "game/gameplay/Vexo_Gameplay_Script_Handler.hpp"
 #include "game/gameplay/Vexo_Level_View_Model_Handler.hpp"
 #include "game/gameplay/Vexo_Time_Script.hpp"
 #include "game/gameplay/starFxController.hpp"
-#include "kits/traffic/traffic_car.hpp"
-#include "kits/vehicle/vehicle_ai.hpp"
 #include "kits/vehicle/vehicle_controller.hpp"
 
 namespace {
@@ -142,21 +146,22 @@ private:
 // ---- the floor: bare Bullet with the race's bodies and queries ----
 //
 // Taken when the countdown hands the bike over: every live collider and body of the
-// scene rebuilt in a plain Bullet world (same shapes, poses, masses and velocities),
-// then stepped at the game's fixed step for as many steps as the race loop ran,
-// casting each step the rays the game casts: one suspension ray per wheel mount
-// of every vehicle, two look-ahead rays per AI rider and one per traffic car.
-// Triggers are there too (no contact response; those on bodies follow them).
-// What is left above it is the engine and the game around physics.
-class Floor {
+// scene rebuilt in a plain Bullet world (same shapes, poses, masses and velocities).
+// During the race loop it records, through the physics world's query hook, every
+// ray and overlap the game asks (origin, direction, reach, filters) and, after each
+// fixed step, where every body ended up. Replayed, each step puts the bodies where
+// the game had them, asks the same queries in the same order and steps Bullet by
+// the same length, so the floor follows whatever the game asks. Triggers are there
+// too (no contact response; those on bodies follow them). What is left above it is
+// the engine and the game around physics.
+class Floor : public eng::QueryListener {
 public:
     void capture() {
         world_.setGravity(btVector3(0, -9.81f, 0));
-        std::map<const eng::Rigidbody*, std::size_t> body_index;
         for (eng::Component* c : eng::Runtime::current().component_order()) {
             if (!c->is_active_and_enabled()) continue;
             if (auto* rb = dynamic_cast<eng::Rigidbody*>(c)) {
-                body_index[rb] = bodies_.size();
+                body_index_[rb] = bodies_.size();
                 bodies_.push_back(make_body(*rb));
             }
         }
@@ -165,11 +170,11 @@ public:
             if (!col || !col->is_active_and_enabled()) continue;
             eng::Rigidbody* rb = col->attached_rigidbody();
             if (col->is_trigger) {
-                add_trigger(*col, rb && body_index.count(rb) ? int(body_index[rb]) : -1);
+                add_trigger(*col, rb && body_index_.count(rb) ? int(body_index_[rb]) : -1);
                 continue;
             }
-            if (rb && body_index.count(rb)) {
-                Body& b = bodies_[body_index[rb]];
+            if (rb && body_index_.count(rb)) {
+                Body& b = bodies_[body_index_[rb]];
                 if (auto shape = make_shape(*col, false)) {
                     const eng::Transform& bt_tf = rb->transform();
                     btTransform inv = pose(bt_tf.position(), bt_tf.rotation()).inverse();
@@ -180,8 +185,12 @@ public:
             } else if (auto shape = make_shape(*col, true)) {
                 auto object = std::make_unique<btCollisionObject>();
                 object->setCollisionShape(shape.get());
-                object->setWorldTransform(pose(col->world_center(), col->transform().rotation()));
-                world_.addCollisionObject(object.get(), 2, 1);
+                eng::Vec3 at = col->world_center();
+                // Bullet centres a heightfield on the middle of its height range.
+                if (col->kind() == eng::ColliderKind::heightfield)
+                    at = at + col->transform().rotation() * eng::Vec3{0, middle_of(*col), 0};
+                object->setWorldTransform(pose(at, col->transform().rotation()));
+                world_.addCollisionObject(object.get(), group_static, group_dynamic);
                 statics_.push_back(std::move(object));
                 shapes_.push_back(std::move(shape));
             }
@@ -197,20 +206,33 @@ public:
             b.body->setActivationState(DISABLE_DEACTIVATION);
             if (b.mass <= 0)
                 b.body->setCollisionFlags(b.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-            world_.addRigidBody(b.body.get(), b.mass > 0 ? 1 : 4, b.mass > 0 ? 7 : 1);
+            world_.addRigidBody(b.body.get(), b.mass > 0 ? group_dynamic : group_kinematic,
+                                b.mass > 0 ? group_dynamic | group_static | group_kinematic : group_dynamic);
         }
-        for (eng::Component* c : eng::Runtime::current().component_order()) {
-            if (!c->is_active_and_enabled()) continue;
-            if (auto* vc = dynamic_cast<eng::VehicleController*>(c); vc && body_index.count(vc->body())) {
-                Vehicle v{body_index[vc->body()], vc->wheel_points, vc->suspension_length,
-                          std::max(vc->body()->mass, 1e-3f), 0};
-                v.look_ahead = c->get_component<eng::VehicleAI>() ? 2 : 0;
-                vehicles_.push_back(std::move(v));
-            } else if (auto* tc = dynamic_cast<eng::TrafficCar*>(c)) {
-                if (auto* rb = tc->get_component<eng::Rigidbody>(); rb && body_index.count(rb))
-                    vehicles_.push_back({body_index[rb], {}, 0, 1, 1});
-            }
+    }
+
+    // The hook: the game's queries and steps as they happen.
+    void on_query(const eng::QueryRecord& q) override {
+        Query r;
+        r.kind = q.kind;
+        r.a = q.origin;
+        r.b = q.direction;
+        r.length = q.length;
+        r.mask = std::int8_t((q.options.include_static ? group_static : 0) |
+                             (q.options.include_bodies ? group_dynamic | group_kinematic : 0) |
+                             (q.options.include_triggers ? group_fixed_trigger | group_moving_trigger : 0));
+        auto it = body_index_.find(q.options.ignore_body);
+        r.ignore = std::int16_t(it == body_index_.end() ? -1 : int(it->second));
+        if (q.kind == eng::QueryRecord::Kind::box) rotations_.push_back(q.rotation);
+        queries_.push_back(r);
+    }
+    void on_step(float dt) override {
+        Step s{dt, queries_.size(), poses_.size()};
+        for (const Body& b : bodies_) {
+            const eng::Transform& tf = b.owner->transform();
+            poses_.push_back({tf.position(), tf.rotation(), b.owner->velocity, b.owner->angular_velocity});
         }
+        steps_.push_back(s);
     }
 
     Floor() = default;
@@ -226,23 +248,27 @@ public:
     int bodies() const { return int(bodies_.size()); }
     int statics() const { return int(statics_.size()); }
     int triggers() const { return int(triggers_.size()); }
-    int rays_per_step() const {
-        int n = 0;
-        for (const Vehicle& v : vehicles_) n += int(v.wheels.size()) + v.look_ahead;
-        return n;
+    int steps() const { return int(steps_.size()); }
+    double per_step(eng::QueryRecord::Kind kind) const {
+        auto n = std::count_if(queries_.begin(), queries_.end(), [kind](const Query& q) { return q.kind == kind; });
+        return steps_.empty() ? 0 : double(n) / double(steps_.size());
     }
 
-    // Wall seconds for `steps` fixed steps of `dt`.
-    double run(int steps, float dt) {
+    // Wall seconds for replaying the recorded steps and their queries.
+    double run() {
         const auto t0 = Clock::now();
-        for (int i = 0; i < steps; ++i) {
-            for (const Vehicle& v : vehicles_) query(v);
+        std::size_t next = 0;
+        next_rotation_ = 0;
+        for (const Step& s : steps_) {
+            for (; next < s.queries_end; ++next) ask(queries_[next]);
             // Triggers on bodies follow them, as the game's do.
             for (const Trigger& t : triggers_)
                 if (t.body >= 0)
                     t.object->setWorldTransform(bodies_[std::size_t(t.body)].body->getWorldTransform() * t.offset);
-            world_.stepSimulation(dt, 0, dt);
+            world_.stepSimulation(s.dt, 0, s.dt);
+            place(s.poses_begin);
         }
+        for (; next < queries_.size(); ++next) ask(queries_[next]);
         return std::chrono::duration<double>(Clock::now() - t0).count();
     }
 
@@ -255,13 +281,32 @@ private:
         btVector3 velocity;
         float mass = 0, drag = 0, angular_drag = 0;
     };
-    struct Vehicle {
-        std::size_t body;
-        std::vector<eng::Vec3> wheels;
-        float suspension = 0;
-        float mass = 1;
-        int look_ahead = 0;
+    // Kept small: a race records some 170 thousand of these.
+    struct Query {
+        eng::Vec3 a, b;  // origin and direction, or centre and half extents
+        float length;
+        eng::QueryRecord::Kind kind;
+        std::int8_t mask;
+        std::int16_t ignore;  // body index, or -1
     };
+    struct Step {
+        float dt;
+        std::size_t queries_end;  // the queries asked before this step end here
+        std::size_t poses_begin;  // the bodies after it, one per body from here
+    };
+    struct Pose {
+        eng::Vec3 position;
+        eng::Quat rotation;
+        eng::Vec3 velocity, angular;
+    };
+    enum Group : int {
+        group_dynamic = 1,
+        group_static = 2,
+        group_kinematic = 4,
+        group_fixed_trigger = 8,
+        group_moving_trigger = 16
+    };
+
     struct Trigger {
         std::unique_ptr<btCollisionObject> object;
         int body = -1;  // index in bodies_, or -1 for a fixed trigger
@@ -282,21 +327,83 @@ private:
             t.offset = pose(tf.position(), tf.rotation()).inverse() * world;
         }
         // Fixed triggers meet moving bodies, moving ones meet everything but triggers.
-        world_.addCollisionObject(t.object.get(), body >= 0 ? 16 : 8, body >= 0 ? 1 | 2 | 4 : 1 | 4);
+        world_.addCollisionObject(
+            t.object.get(), body >= 0 ? group_moving_trigger : group_fixed_trigger,
+            body >= 0 ? group_dynamic | group_static | group_kinematic : group_dynamic | group_kinematic);
         shapes_.push_back(std::move(shape));
         triggers_.push_back(std::move(t));
     }
 
-    struct NotSelf : btCollisionWorld::ClosestRayResultCallback {
+    struct RayFilter : btCollisionWorld::ClosestRayResultCallback {
         const btCollisionObject* self;
-        NotSelf(const btVector3& a, const btVector3& b, const btCollisionObject* s)
+        RayFilter(const btVector3& a, const btVector3& b, int mask, const btCollisionObject* s)
             : ClosestRayResultCallback(a, b),
-              self(s) {}
+              self(s) {
+            m_collisionFilterMask = mask;
+        }
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             return proxy->m_clientObject != self && ClosestRayResultCallback::needsCollision(proxy);
         }
     };
+    struct OverlapFilter : btCollisionWorld::ContactResultCallback {
+        const btCollisionObject* self;
+        const btCollisionObject* probe;
+        std::vector<const btCollisionObject*> found;
+        OverlapFilter(int mask, const btCollisionObject* s, const btCollisionObject* p) : self(s), probe(p) {
+            m_collisionFilterMask = mask;
+        }
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            return proxy->m_clientObject != self && proxy->m_clientObject != probe &&
+                   ContactResultCallback::needsCollision(proxy);
+        }
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                                 const btCollisionObjectWrapper* w1, int, int) override {
+            if (cp.getDistance() > 0) return 0;
+            const btCollisionObject* other =
+                w0->getCollisionObject() == probe ? w1->getCollisionObject() : w0->getCollisionObject();
+            if (std::find(found.begin(), found.end(), other) == found.end()) found.push_back(other);
+            return 0;
+        }
+    };
 
+    void ask(const Query& q) {
+        const btCollisionObject* self = q.ignore >= 0 ? bodies_[std::size_t(q.ignore)].body.get() : nullptr;
+        const btVector3 a = bt(q.a), b = bt(q.b);
+        if (q.kind == eng::QueryRecord::Kind::ray) {
+            const btVector3 to = a + b * q.length;
+            RayFilter cb(a, to, q.mask, self);
+            world_.rayTest(a, to, cb);
+            return;
+        }
+        // As the game shapes them.
+        btSphereShape sphere(q.length);
+        btBoxShape box(b);
+        box.setMargin(std::min({0.04f, q.b.x * 0.5f, q.b.y * 0.5f, q.b.z * 0.5f}));
+        btCollisionObject probe;
+        const bool is_sphere = q.kind == eng::QueryRecord::Kind::sphere;
+        probe.setCollisionShape(is_sphere ? static_cast<btCollisionShape*>(&sphere) : &box);
+        probe.setWorldTransform(is_sphere ? pose(q.a, {}) : pose(q.a, rotations_[next_rotation_++]));
+        OverlapFilter cb(q.mask, self, &probe);
+        world_.contactTest(&probe, cb);
+    }
+
+    // The bodies where the game had them after a step.
+    void place(std::size_t first) {
+        for (std::size_t i = 0; i < bodies_.size(); ++i) {
+            btRigidBody& b = *bodies_[i].body;
+            const Pose& p = poses_[first + i];
+            const btTransform at = pose(p.position, p.rotation);
+            b.setWorldTransform(at);
+            b.setInterpolationWorldTransform(at);
+            if (!b.isKinematicObject()) {
+                b.setLinearVelocity(bt(p.velocity));
+                b.setAngularVelocity(bt(p.angular));
+            }
+            world_.updateSingleAabb(&b);
+        }
+    }
+
+    static btVector3 bt(eng::Vec3 v) { return {v.x, v.y, v.z}; }
     static btTransform pose(eng::Vec3 p, eng::Quat q) {
         return btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z));
     }
@@ -353,29 +460,27 @@ private:
                 meshes_.push_back(std::move(tris));
                 return shape;
             }
+            case eng::ColliderKind::heightfield: {
+                auto& h = static_cast<const eng::HeightfieldCollider&>(c);
+                if (!fixed || h.columns < 1 || h.rows < 1 ||
+                    h.heights.size() != std::size_t((h.columns + 1) * (h.rows + 1)))
+                    return nullptr;
+                heights_.push_back(h.heights);
+                auto [lo, hi] = std::minmax_element(h.heights.begin(), h.heights.end());
+                auto shape = std::make_unique<btHeightfieldTerrainShape>(h.columns + 1, h.rows + 1,
+                                                                         heights_.back().data(), *lo, *hi, 1, true);
+                shape->setLocalScaling(btVector3(h.size.x / float(h.columns) * std::fabs(s.x), std::fabs(s.y),
+                                                 h.size.y / float(h.rows) * std::fabs(s.z)));
+                return shape;
+            }
         }
         return nullptr;
     }
 
-    void query(const Vehicle& v) {
-        btRigidBody& body = *bodies_[v.body].body;
-        const btTransform& tf = body.getWorldTransform();
-        const btVector3 up = tf.getBasis().getColumn(1);
-        for (eng::Vec3 w : v.wheels) {
-            btVector3 from = tf * btVector3(w.x, w.y, w.z), to = from - up * v.suspension;
-            NotSelf cb(from, to, &body);
-            cb.m_collisionFilterMask = 1 | 2 | 4;  // no triggers, as the game's rays
-            world_.rayTest(from, to, cb);
-            if (cb.hasHit()) body.applyCentralForce(up * (v.mass * 9.81f / float(v.wheels.size())) * 1.2f);
-        }
-        const btVector3 fwd = tf.getBasis().getColumn(2);
-        for (int i = 0; i < v.look_ahead; ++i) {
-            btVector3 from = tf.getOrigin() + btVector3(0, 0.8f, 0) + tf.getBasis().getColumn(0) * (i ? 0.6f : -0.6f);
-            btVector3 to = from + fwd * 15;
-            NotSelf cb(from, to, &body);
-            cb.m_collisionFilterMask = 1 | 4;  // bodies only, as the riders look for traffic
-            world_.rayTest(from, to, cb);
-        }
+    static float middle_of(const eng::Collider& c) {
+        auto& h = static_cast<const eng::HeightfieldCollider&>(c);
+        auto [lo, hi] = std::minmax_element(h.heights.begin(), h.heights.end());
+        return (*lo + *hi) * 0.5f * std::fabs(c.transform().lossy_scale().y);
     }
 
     btDefaultCollisionConfiguration config_;
@@ -384,11 +489,18 @@ private:
     btSequentialImpulseConstraintSolver solver_;
     btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &config_};
     std::vector<std::unique_ptr<btTriangleMesh>> meshes_;
+    std::list<std::vector<float>> heights_;  // heightfields keep pointers into these
     std::vector<std::unique_ptr<btCollisionShape>> shapes_;
     std::vector<std::unique_ptr<btCollisionObject>> statics_;
     std::vector<Body> bodies_;
     std::vector<Trigger> triggers_;
-    std::vector<Vehicle> vehicles_;
+    std::map<const eng::Rigidbody*, std::size_t> body_index_;
+    // Deques: no copy of the whole record each time it grows.
+    std::deque<Query> queries_;
+    std::deque<eng::Quat> rotations_;  // one per box, in order
+    std::size_t next_rotation_ = 0;
+    std::deque<Step> steps_;
+    std::deque<Pose> poses_;
 };
 
 class Ride {
@@ -405,6 +517,7 @@ public:
         if (!player || !player->can_drive) return error = "the countdown did not hand the bike over", false;
         if (!autopilot(error)) return false;
         floor_.capture();
+        eng::PhysicsWorld::get().set_query_listener(&floor_);
         const auto loop_t0 = Clock::now();
         const std::int64_t loop_f0 = frames_;
 
@@ -421,6 +534,7 @@ public:
             if (!(gsh = GSH::gsh.get())) return error = "the gameplay controller went away", false;
         }
         const auto t1 = Clock::now();
+        eng::PhysicsWorld::get().set_query_listener(nullptr);
         out.wall_s = std::chrono::duration<double>(t1 - t0).count();
         out.loop_wall_s = std::chrono::duration<double>(t1 - loop_t0).count();
         out.loop_frames = frames_ - loop_f0;
@@ -518,16 +632,17 @@ void autopilot_race(benchmark::State& state) {
         std::snprintf(hash, sizeof hash, "%08" PRIx32, hash_of(result));
         state.SetLabel(std::string("hash ") + hash);
         const double loop_sim_s = double(result.loop_frames) / fps;
-        // The game's fixed step is 20 ms; the floor takes the same number of steps.
-        constexpr float step_s = 0.02f;
-        const double floor_s = floor.run(int(std::lround(loop_sim_s / step_s)), step_s);
+        const double floor_s = floor.run();
         state.counters["sim_s_per_wall_s"] = sim_s / result.wall_s;
         state.counters["race_loop_x"] = loop_sim_s / result.loop_wall_s;
         state.counters["whole_x"] = sim_s / whole_s;
         state.counters["floor_x"] = loop_sim_s / floor_s;
         state.counters["loop_of_floor"] = floor_s / result.loop_wall_s;
         state.counters["floor_bodies"] = floor.bodies();
-        state.counters["floor_rays"] = floor.rays_per_step();
+        state.counters["floor_steps"] = floor.steps();
+        state.counters["rays_per_step"] = floor.per_step(eng::QueryRecord::Kind::ray);
+        state.counters["overlaps_per_step"] =
+            floor.per_step(eng::QueryRecord::Kind::sphere) + floor.per_step(eng::QueryRecord::Kind::box);
         state.counters["floor_statics"] = floor.statics();
         state.counters["floor_triggers"] = floor.triggers();
         state.counters["sim_s"] = sim_s;

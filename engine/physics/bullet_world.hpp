@@ -8,12 +8,18 @@
 #include <vector>
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/core/object.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics_world.hpp"
+#include "engine/physics/plan_grid.hpp"
 #include "engine/physics/rigidbody.hpp"
+
+namespace eng {
+class HeightfieldCollider;
+}
 
 namespace eng::physics_detail {
 
@@ -57,6 +63,25 @@ struct ShapeKey {
     bool operator==(const ShapeKey&) const = default;
 };
 
+// Bullet's heightfield keeps a pointer to its heights; this one owns them.
+struct HeightStore {
+    std::vector<float> heights;
+};
+class OwnedHeightfield : private HeightStore, public btHeightfieldTerrainShape {
+public:
+    OwnedHeightfield(int columns, int rows, std::vector<float> h, float lo, float hi)
+        : HeightStore{std::move(h)},
+          // Split each cell along its (i, k)-(i + 1, k + 1) diagonal, as the drawn ground.
+          btHeightfieldTerrainShape(columns + 1, rows + 1, heights.data(), lo, hi, 1, true),
+          middle((lo + hi) * 0.5f) {}
+    // Bullet centres the shape on the middle of its height range.
+    float middle;
+};
+
+// The heightfield's Bullet shape (`scale` the object's, made positive); nullptr,
+// and a warning, for a grid that makes no shape.
+std::unique_ptr<btCollisionShape> heightfield_shape(const HeightfieldCollider& h, Vec3 scale);
+
 struct BodyNative;
 
 struct ColliderNative {
@@ -69,6 +94,8 @@ struct ColliderNative {
     std::unique_ptr<btTriangleMesh> mesh;
     std::unique_ptr<btCollisionShape> shape;    // standalone shape (fixed, trigger)
     std::unique_ptr<btCollisionObject> object;  // fixed object or ghost
+    std::unique_ptr<PlanGrid> plan;             // a fixed mesh's triangles, for rays
+    Vec3 shape_offset{};                        // the shape's origin from the collider's centre, scaled
     Vec3 placed_pos{};
     Quat placed_rot{};
 };
@@ -152,6 +179,13 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<physics_detail::BodyNative>> bodies;
     bool structure_dirty = false;
 
+    // What queries test, in a fixed order, refreshed when objects come or go. The
+    // static world is a handful of objects, so a query tests their bounds
+    // directly instead of walking the broadphase trees.
+    std::vector<btCollisionObject*> fixed_objects, trigger_objects, body_objects;
+    bool targets_dirty = true;
+    void refresh_targets();
+
     // In the order they began, so events come out in a repeatable order.
     std::vector<physics_detail::PairKey> touching;  // contact pairs, a < b
     std::vector<physics_detail::PairKey> inside;    // (trigger, other)
@@ -186,6 +220,11 @@ struct PhysicsWorld::Impl {
 
     // Queries (physics_queries.cpp).
     bool accepts(const btCollisionObject* object, const QueryOptions& options) const;
+    // Bullet's rayTest and contactTest over the target lists `options` lets in.
+    void ray_test(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb,
+                  const QueryOptions& options);
+    void contact_test(btCollisionObject& probe, btCollisionWorld::ContactResultCallback& cb,
+                      const QueryOptions& options);
 };
 
 }  // namespace eng

@@ -14,7 +14,7 @@ namespace physics_detail {
 struct ColliderNative;
 }
 
-enum class ColliderKind { box, sphere, capsule, mesh };
+enum class ColliderKind { box, sphere, capsule, mesh, heightfield };
 
 class Collider : public Component {
 public:

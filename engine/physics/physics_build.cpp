@@ -6,6 +6,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/physics/bullet_world.hpp"
+#include "engine/physics/heightfield_collider.hpp"
 #include "engine/physics/mesh_collider.hpp"
 
 namespace eng {
@@ -40,6 +41,13 @@ ShapeKey key_of(const Collider& c) {
             auto& m = static_cast<const MeshCollider&>(c);
             k.revision = m.revision();
             k.vertex_count = m.vertices.size() * 3 + m.indices.size();
+            break;
+        }
+        case ColliderKind::heightfield: {
+            auto& h = static_cast<const HeightfieldCollider&>(c);
+            k.revision = h.revision();
+            k.a = h.size.x, k.b = h.size.y, k.c = float(h.columns) * 65536.0f + float(h.rows);
+            k.vertex_count = h.heights.size();
             break;
         }
     }
@@ -83,6 +91,23 @@ std::unique_ptr<btCollisionShape> mesh_shape(const MeshCollider& m, Vec3 scale, 
     return shape;
 }
 
+// The mesh's triangles as its shape has them (scaled, the bad ones left out).
+std::unique_ptr<PlanGrid> plan_of(const MeshCollider& m, Vec3 object_scale) {
+    const Vec3 s = abs3(object_scale);
+    std::vector<btVector3> vertices;
+    vertices.reserve(m.vertices.size());
+    for (Vec3 v : m.vertices) vertices.push_back(bt(scale(v, s)));
+    std::vector<int> triangles;
+    triangles.reserve(m.indices.size());
+    const int n = int(m.vertices.size());
+    for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+        int a = m.indices[i], b = m.indices[i + 1], c = m.indices[i + 2];
+        if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;
+        triangles.insert(triangles.end(), {a, b, c});
+    }
+    return std::make_unique<PlanGrid>(std::move(vertices), std::move(triangles));
+}
+
 }  // namespace
 
 std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::make_shape(const Collider& c, Vec3 scale,
@@ -121,6 +146,7 @@ std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::make_shape(const Collider&
             return std::make_unique<btCapsuleShape>(r, h);
         }
         case ColliderKind::mesh: return mesh_shape(static_cast<const MeshCollider&>(c), scale, mesh_out);
+        case ColliderKind::heightfield: return heightfield_shape(static_cast<const HeightfieldCollider&>(c), s);
     }
     return nullptr;
 }
@@ -155,9 +181,11 @@ void PhysicsWorld::Impl::detach(ColliderNative& cn) {
     if (cn.object) {
         world.removeCollisionObject(cn.object.get());
         cn.object.reset();
+        targets_dirty = true;
     }
     cn.shape.reset();
     cn.mesh.reset();
+    cn.plan.reset();
     if (cn.role == Role::body_part && cn.body) {
         cn.body->parts_dirty = true;
         if (cn.child_index >= 0 && cn.child_index < int(cn.body->parts.size()))
@@ -169,9 +197,10 @@ void PhysicsWorld::Impl::detach(ColliderNative& cn) {
 
 void PhysicsWorld::Impl::attach(ColliderNative& cn) {
     Collider& c = *cn.owner;
-    if (cn.role == Role::body_part && c.kind() == ColliderKind::mesh) {
-        Log::warning("physics: mesh collider on '" + c.game_object().path() +
-                     "' belongs to a moving body; mesh colliders are static only, so it is ignored");
+    if (cn.role == Role::body_part && (c.kind() == ColliderKind::mesh || c.kind() == ColliderKind::heightfield)) {
+        const char* what = c.kind() == ColliderKind::mesh ? "mesh" : "heightfield";
+        Log::warning(std::string("physics: ") + what + " collider on '" + c.game_object().path() +
+                     "' belongs to a moving body; " + what + " colliders are static only, so it is ignored");
         cn.role = Role::ignored;
         return;
     }
@@ -185,6 +214,11 @@ void PhysicsWorld::Impl::attach(ColliderNative& cn) {
         cn.role = Role::ignored;
         return;
     }
+    if (cn.role == Role::fixed && c.kind() == ColliderKind::mesh)
+        cn.plan = plan_of(static_cast<const MeshCollider&>(c), cn.key.scale);
+    cn.shape_offset = {};
+    if (auto* hf = dynamic_cast<OwnedHeightfield*>(cn.shape.get()))
+        cn.shape_offset = {0, hf->middle * std::fabs(cn.key.scale.y), 0};
     const bool trigger = cn.role == Role::trigger;
     if (trigger) {
         auto ghost = std::make_unique<btGhostObject>();
@@ -200,11 +234,14 @@ void PhysicsWorld::Impl::attach(ColliderNative& cn) {
     cn.object->setFriction(0.8f);
     const Transform& tf = c.transform();
     cn.placed_rot = tf.rotation();
-    cn.placed_pos = tf.position() + cn.placed_rot * scale(cn.key.scale, c.center);
+    cn.placed_pos = tf.position() + cn.placed_rot * (scale(cn.key.scale, c.center) + cn.shape_offset);
     cn.object->setWorldTransform(bt_pose(cn.placed_pos, cn.placed_rot));
     int group = trigger ? (cn.body ? group_moving_trigger : group_fixed_trigger) : group_fixed;
     int mask = trigger ? (cn.body ? mask_moving_trigger : mask_fixed_trigger) : mask_fixed;
     world.addCollisionObject(cn.object.get(), group, mask);
+    // Padded as every later refresh pads them; a sleeping static is not refreshed each step.
+    world.updateSingleAabb(cn.object.get());
+    targets_dirty = true;
 }
 
 void PhysicsWorld::Impl::rebuild_compound(BodyNative& bn) {
@@ -320,12 +357,25 @@ void PhysicsWorld::Impl::add_body_to_world(BodyNative& bn) {
     bool kin = bn.props.kinematic;
     world.addRigidBody(bn.body.get(), kin ? group_kinematic : group_dynamic, kin ? mask_kinematic : mask_dynamic);
     bn.in_world = true;
+    targets_dirty = true;
 }
 
 void PhysicsWorld::Impl::remove_body_from_world(BodyNative& bn) {
     if (!bn.in_world || !bn.body) return;
     world.removeRigidBody(bn.body.get());
     bn.in_world = false;
+    targets_dirty = true;
+}
+
+void PhysicsWorld::Impl::refresh_targets() {
+    fixed_objects.clear();
+    trigger_objects.clear();
+    body_objects.clear();
+    for (auto& c : colliders)
+        if (c->object) (c->role == Role::trigger ? trigger_objects : fixed_objects).push_back(c->object.get());
+    for (auto& b : bodies)
+        if (b->in_world) body_objects.push_back(b->body.get());
+    targets_dirty = false;
 }
 
 }  // namespace eng

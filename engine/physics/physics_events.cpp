@@ -166,6 +166,9 @@ constexpr float sweep_distance = 0.25f;
 
 void PhysicsWorld::Impl::sweep_fast_parts(const std::set<PairKey>& inside_now, const std::set<PairKey>& inside_before,
                                           std::vector<TriggerEvent>& triggers) {
+    QueryOptions triggers_only;
+    triggers_only.include_static = triggers_only.include_bodies = false;
+    triggers_only.include_triggers = true;
     for (auto& owned : bodies) {
         BodyNative& bn = *owned;
         if (!bn.body || !bn.in_world || bn.props.kinematic || !bn.compound) continue;
@@ -177,7 +180,7 @@ void PhysicsWorld::Impl::sweep_fast_parts(const std::set<PairKey>& inside_now, c
             const btTransform& local = bn.compound->getChildTransform(i);
             TriggerRay ray;
             btVector3 from = (bn.pre_pose * local).getOrigin(), to = (after * local).getOrigin();
-            world.rayTest(from, to, ray);
+            ray_test(from, to, ray, triggers_only);
             for (const btCollisionObject* hit : ray.hits) {
                 auto* tn = static_cast<ColliderNative*>(hit->getUserPointer());
                 if (tn->body == &bn) continue;

@@ -18,6 +18,8 @@ bool finite(Quat q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::is
 
 PhysicsWorld::Impl::Impl() {
     world.setGravity(bt(gravity));
+    // Static colliders sleep; their bounds are refreshed when they are moved (pull_poses).
+    world.setForceUpdateAllAabbs(false);
     broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghost_pairs);
 }
 
@@ -147,6 +149,7 @@ void PhysicsWorld::fixed_step(float dt) {
     impl_->prepare(dt);
     impl_->world.stepSimulation(dt, 0, dt);
     impl_->write_back();
+    if (listener_) listener_->on_step(dt);
     std::vector<ContactEvent> contacts;
     std::vector<TriggerEvent> triggers;
     impl_->collect_events(contacts, triggers);
@@ -208,7 +211,7 @@ void PhysicsWorld::Impl::pull_poses() {
         if (!cn.object) continue;
         const Transform& tf = cn.owner->transform();
         Quat r = tf.rotation();
-        Vec3 p = tf.position() + r * scale(cn.key.scale, cn.owner->center);
+        Vec3 p = tf.position() + r * (scale(cn.key.scale, cn.owner->center) + cn.shape_offset);
         if (p == cn.placed_pos && r == cn.placed_rot) continue;
         if (!finite(p) || !finite(r)) continue;
         cn.placed_pos = p;
@@ -276,10 +279,10 @@ void PhysicsWorld::Impl::write_back() {
         bn.written_local_rot = tf.local_rotation();
         rb.velocity = bn.written_velocity = from_bt(bn.body->getLinearVelocity());
         rb.angular_velocity = bn.written_angular = from_bt(bn.body->getAngularVelocity());
+        // Bullet refreshes bounds before integrating; refresh them after, so queries
+        // between steps see bodies where they are. Nothing else moved in the step.
+        world.updateSingleAabb(bn.body.get());
     }
-    // Bullet refreshes bounds before integrating; refresh them after, so queries
-    // between steps see bodies where they are.
-    world.updateAabbs();
 }
 
 }  // namespace eng

@@ -34,6 +34,26 @@ namespace eng {
 class Collider;
 class Rigidbody;
 
+// One query as the world was asked it (after its arguments were checked), for
+// benches and tests that replay or count what the game asks.
+struct QueryRecord {
+    enum class Kind { ray, sphere, box };
+    Kind kind = Kind::ray;
+    Vec3 origin{};     // the ray's start, or the overlap's centre
+    Vec3 direction{};  // the ray's unit direction, or the box's half extents
+    float length = 0;  // the ray's reach, or the sphere's radius
+    Quat rotation{};   // the box's
+    QueryOptions options;
+};
+
+class QueryListener {
+public:
+    virtual ~QueryListener() = default;
+    virtual void on_query(const QueryRecord& query) = 0;
+    // After each fixed step's simulation and write-back, before its callbacks.
+    virtual void on_step(float dt) = 0;
+};
+
 class PhysicsWorld : public Service, public System {
 public:
     PhysicsWorld();
@@ -54,6 +74,10 @@ public:
     // Queries see poses as of the last step; call this after moving objects by hand
     // to make the next query see them where they are now.
     void sync_transforms();
+
+    // Hands every query and step to `listener` (nullptr stops it); one pointer
+    // test per query when unset.
+    void set_query_listener(QueryListener* listener) { listener_ = listener; }
 
     // Whether `other` is inside `trigger` as of the last step.
     bool is_inside(const Collider& trigger, const Collider& other) const;
@@ -76,6 +100,7 @@ public:
 
 private:
     std::unique_ptr<Impl> impl_;
+    QueryListener* listener_ = nullptr;
 };
 
 // Static shortcuts for game code.

@@ -6,6 +6,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/data/registry.hpp"
+#include "engine/physics/heightfield_collider.hpp"
 #include "engine/physics/mesh_collider.hpp"
 #include "engine/scene/mesh_library.hpp"
 #include "engine/scene/road_mesh.hpp"
@@ -96,12 +97,19 @@ public:
         for (int ring = 0; ring <= max_ring; ++ring) {
             // Every segment in this ring or beyond is at least (ring - 1) cells away.
             if (float(ring - 1) * cell > n.distance) break;
-            for (int z = cz - ring; z <= cz + ring; ++z)
-                for (int x = cx - ring; x <= cx + ring; ++x) {
-                    if (std::max(std::abs(x - cx), std::abs(z - cz)) != ring) continue;
-                    if (x < 0 || z < 0 || x >= nx_ || z >= nz_) continue;
-                    for (int i : buckets_[std::size_t(z * nx_ + x)]) consider(p, std::size_t(i), n, best);
-                }
+            // The ring's cells only: its top and bottom rows, then the sides between.
+            auto visit = [&](int x, int z) {
+                if (x < 0 || z < 0 || x >= nx_ || z >= nz_) return;
+                for (int i : buckets_[std::size_t(z * nx_ + x)]) consider(p, std::size_t(i), n, best);
+            };
+            for (int x = cx - ring; x <= cx + ring; ++x) {
+                visit(x, cz - ring);
+                if (ring) visit(x, cz + ring);
+            }
+            for (int z = cz - ring + 1; z <= cz + ring - 1; ++z) {
+                visit(cx - ring, z);
+                visit(cx + ring, z);
+            }
         }
         return n;
     }
@@ -117,7 +125,12 @@ private:
         float len2 = dot(ab, ab);
         float t = len2 > 1e-9f ? clamp01(dot(Vec3{p.x - a.x, 0, p.z - a.z}, ab) / len2) : 0;
         Vec3 q = lerp(a, b, t);
-        float d = std::hypot(p.x - q.x, p.z - q.z);
+        // The exact distance only for a near contender: the nearest and the first
+        // of equals (the answer does not depend on the order segments come in).
+        const float dx = p.x - q.x, dz = p.z - q.z;
+        const float near = n.distance * 1.001f + 1e-6f;
+        if (dx * dx + dz * dz > near * near) return;
+        float d = std::hypot(dx, dz);
         if (d < n.distance || (d == n.distance && i < best)) {
             n.distance = d;
             n.height = q.y;
@@ -200,32 +213,37 @@ TerrainGrid build_terrain_grid(const Terrain& t) {
 
 void Terrain::start() {
     if (!collider) return;
-    if (get_component<MeshCollider>()) return;  // the scene gave it one of its own
+    // The scene gave it one of its own.
+    if (get_component<HeightfieldCollider>() || get_component<MeshCollider>()) return;
     TerrainGrid g = build_terrain_grid(*this);
-    std::vector<Vec3> vertices;
-    std::vector<int> indices;
-    vertices.reserve(g.height.size());
-    for (int k = 0; k <= g.nz; ++k)
-        for (int i = 0; i <= g.nx; ++i) {
-            Vec3 l = g.local(*this, i, k);
-            l.y = g.height[g.at(i, k)];
-            vertices.push_back(l);
-        }
+    std::vector<float> heights = terrain_collider_heights(*this, g);
+    game_object().add_component<HeightfieldCollider>()->set_heights(g.nx, g.nz, size, std::move(heights));
+}
+
+std::vector<float> terrain_collider_heights(const Terrain& t, const TerrainGrid& g) {
     // The road's collider carries the flat band beside the asphalt; ground there
-    // would only add seams under the wheels. Beside bridges the valley stays solid.
-    const float band = g.road_half + flat_margin;
+    // would only add seams under the wheels. A grid point whose every triangle
+    // lies in that band sinks well below the road, so every triangle that is not
+    // under the road keeps exactly the drawn heights. Beside bridges the valley
+    // stays solid.
+    const float band = g.road_half + t.flat_margin;
     auto covered = [&](std::size_t v) { return g.road_distance[v] < band && g.bridge[v] <= 0; };
+    std::vector<char> solid(g.height.size(), 0);
+    auto keep = [&](std::size_t a, std::size_t b, std::size_t c) {
+        if (covered(a) && covered(b) && covered(c)) return;
+        solid[a] = solid[b] = solid[c] = 1;
+    };
     for (int k = 0; k < g.nz; ++k)
         for (int i = 0; i < g.nx; ++i) {
-            int a = int(g.at(i, k)), b = int(g.at(i + 1, k)), c = int(g.at(i + 1, k + 1)), d = int(g.at(i, k + 1));
+            std::size_t a = g.at(i, k), b = g.at(i + 1, k), c = g.at(i + 1, k + 1), d = g.at(i, k + 1);
             // The same two triangles per cell as the drawn ground.
-            if (!(covered(std::size_t(a)) && covered(std::size_t(b)) && covered(std::size_t(c))))
-                indices.insert(indices.end(), {a, b, c});
-            if (!(covered(std::size_t(a)) && covered(std::size_t(c)) && covered(std::size_t(d))))
-                indices.insert(indices.end(), {a, c, d});
+            keep(a, b, c);
+            keep(a, c, d);
         }
-    if (indices.empty()) return;
-    game_object().add_component<MeshCollider>()->set_triangles(std::move(vertices), std::move(indices));
+    std::vector<float> heights = g.height;
+    for (std::size_t v = 0; v < heights.size(); ++v)
+        if (!solid[v]) heights[v] -= terrain_sink_under_road;
+    return heights;
 }
 
 Model build_terrain_model(const Terrain& t, World world) {

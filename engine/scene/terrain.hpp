@@ -3,8 +3,8 @@
 // beside `road` (just below it) and open into a valley under its bridges. With
 // follow_world the ground takes the grass, sand or snow of the world the sky
 // shows; otherwise `material`. With `collider` the ground is solid too: at start
-// it gives its object a MeshCollider of the same surface, leaving out the flat
-// band the road's own collider already covers.
+// it gives its object a HeightfieldCollider of the same grid and triangles, sunk
+// out of the way under the flat band the road's own collider already covers.
 #include <cstdint>
 #include <vector>
 
@@ -44,6 +44,11 @@ struct TerrainGrid {
     std::size_t at(int i, int k) const { return std::size_t(k * (nx + 1) + i); }
 };
 TerrainGrid build_terrain_grid(const Terrain& terrain);
+
+// How far the ground's collider sinks under the road's band (metres).
+inline constexpr float terrain_sink_under_road = 3;
+// The collider's heights: the grid's, with the points under the road's band sunk.
+std::vector<float> terrain_collider_heights(const Terrain& terrain, const TerrainGrid& grid);
 
 // The ground's mesh in the terrain's own space (one part).
 Model build_terrain_model(const Terrain& terrain, World world);

@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/core/log.hpp"
+#include "engine/physics/mesh_collider.hpp"
 #include "tests/engine/physics/physics_fixture.hpp"
 
 using eng::Vec3;
@@ -75,6 +77,91 @@ TEST_F(PhysicsQueries, ObjectsMovedByHandAreSeenAfterSync) {
     world().sync_transforms();
     EXPECT_EQ(world().overlap_sphere({0, 0, 20}, 0.7f).size(), 1u);
     EXPECT_TRUE(world().overlap_sphere({0, 0, 0}, 0.7f).empty());
+}
+
+// A slope of 200 triangles (y = x / 2 over 20 x 20 m in its own space) on a
+// placed, turned and stretched object: rays land where the slope is, from above
+// or below, short or long, and follow it when it is moved.
+TEST_F(PhysicsQueries, RaysOnAPlacedMeshLandOnItsTriangles) {
+    std::vector<Vec3> verts;
+    std::vector<int> idx;
+    for (int k = 0; k <= 10; ++k)
+        for (int i = 0; i <= 10; ++i) verts.push_back({-10 + 2.0f * i, 0.5f * (-10 + 2.0f * i), -10 + 2.0f * k});
+    for (int k = 0; k < 10; ++k)
+        for (int i = 0; i < 10; ++i) {
+            int a = k * 11 + i;
+            idx.insert(idx.end(), {a, a + 1, a + 12, a, a + 12, a + 11});
+        }
+    auto* slope = object("Slope", {100, 2, 50});
+    slope->transform().set_rotation(eng::Quat::euler(0, 90, 0));
+    slope->transform().set_local_scale({2, 1, 1});
+    slope->add_component<eng::MeshCollider>()->set_triangles(verts, idx);
+    world().sync_transforms();
+    // Where the slope is under world (x, z): local x runs along world -z, stretched twice.
+    auto surface = [](float z) { return 2 + 0.5f * (-(z - 50) / 2); };
+    const Vec3 up_slope = eng::normalized(Vec3{0, 1, 0.25f});  // the face's normal, uphill is -z
+
+    struct Ray {
+        const char* what;
+        Vec3 from, direction;
+        float reach;
+        bool hits;
+        Vec3 point, normal;
+    };
+    const float y_at = surface(47);
+    const Ray rays[] = {
+        {"straight down", {95, 20, 47}, {0, -1, 0}, 40, true, {95, y_at, 47}, up_slope},
+        {"from below", {95, -20, 47}, {0, 1, 0}, 40, true, {95, y_at, 47}, -up_slope},
+        {"through a grid point", {100, 20, 50}, {0, -1, 0}, 40, true, {100, 2, 50}, up_slope},
+        {"short of it", {95, y_at + 1, 47}, {0, -1, 0}, 0.99f, false, {}, {}},
+        {"long and level, into the slope", {95, y_at, 80}, {0, 0, -1}, 80, true, {95, y_at, 47}, up_slope},
+        {"beside it", {125, 20, 47}, {0, -1, 0}, 40, false, {}, {}},
+    };
+    for (const Ray& r : rays) {
+        eng::RaycastHit hit;
+        ASSERT_EQ(world().raycast(r.from, r.direction, r.reach, hit), r.hits) << r.what;
+        if (!r.hits) continue;
+        EXPECT_EQ(hit.collider->game_object().name(), "Slope") << r.what;
+        EXPECT_NEAR(eng::distance(hit.point, r.point), 0, 1e-3f) << r.what;
+        EXPECT_NEAR(eng::dot(hit.normal, r.normal), 1, 1e-4f) << r.what;
+    }
+
+    slope->transform().set_position({100, 12, 50});
+    world().sync_transforms();
+    eng::RaycastHit hit;
+    ASSERT_TRUE(world().raycast({95, 40, 47}, {0, -1, 0}, 40, hit)) << "moved";
+    EXPECT_NEAR(hit.point.y, y_at + 10, 1e-3f);
+}
+
+TEST_F(PhysicsQueries, AListenerHearsEveryQueryAsAskedAndEveryStep) {
+    struct Recorder : eng::QueryListener {
+        std::vector<std::string> heard;
+        void on_query(const eng::QueryRecord& q) override {
+            const char* kind = q.kind == eng::QueryRecord::Kind::ray      ? "ray"
+                               : q.kind == eng::QueryRecord::Kind::sphere ? "sphere"
+                                                                          : "box";
+            char line[160];
+            std::snprintf(line, sizeof line, "%s %g %g %g / %g %g %g / %g%s", kind, q.origin.x, q.origin.y, q.origin.z,
+                          q.direction.x, q.direction.y, q.direction.z, q.length,
+                          q.options.include_static ? "" : " bodies only");
+            heard.push_back(line);
+        }
+        void on_step(float dt) override { heard.push_back("step " + std::to_string(int(dt * 1000 + 0.5f)) + " ms"); }
+    } recorder;
+    world().set_query_listener(&recorder);
+    eng::RaycastHit hit;
+    eng::QueryOptions bodies_only;
+    bodies_only.include_static = false;
+    world().raycast({1, 2, 3}, {0, 0, 5}, 10, hit, bodies_only);
+    world().raycast({1, 2, 3}, {0, 0, 0}, 10, hit);  // refused: not asked
+    world().overlap_sphere({4, 5, 6}, 2);
+    world().overlap_box({0, 1, 0}, {1, 2, 3}, {});
+    world().fixed_step(0.02f);
+    world().set_query_listener(nullptr);
+    world().raycast({1, 2, 3}, {0, 0, 1}, 10, hit);
+    EXPECT_EQ(recorder.heard,
+              (std::vector<std::string>{"ray 1 2 3 / 0 0 1 / 10 bodies only", "sphere 4 5 6 / 0 0 0 / 2",
+                                        "box 0 1 0 / 1 2 3 / 0", "step 20 ms"}));
 }
 
 TEST_F(PhysicsQueries, BadQueryArgumentsAreLoggedAndFindNothing) {

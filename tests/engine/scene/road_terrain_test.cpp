@@ -5,6 +5,7 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/runtime.hpp"
+#include "engine/physics/heightfield_collider.hpp"
 #include "engine/physics/mesh_collider.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/scene/road_geometry.hpp"
@@ -106,11 +107,36 @@ TEST(Terrain, SettlesJustBelowTheRoadAndOpensAValleyUnderABridge) {
     EXPECT_EQ(eng::build_terrain_model(*ground, eng::World::snow).materials[0].name, "Snow");
 }
 
-TEST(Terrain, IsSolidBesideTheRoadAndLeavesTheFlatBandToTheRoadsCollider) {
+namespace {
+
+// The drawn ground's height at plan point (x, z) (terrain space), from the model's own triangles.
+float drawn_height(const eng::Model& m, float x, float z) {
+    const auto& v = m.mesh.vertices;
+    for (std::size_t t = 0; t + 2 < v.size(); t += 3) {
+        eng::Vec3 a = v[t].position, b = v[t + 1].position, c = v[t + 2].position;
+        float d = (b.z - c.z) * (a.x - c.x) + (c.x - b.x) * (a.z - c.z);
+        float wa = ((b.z - c.z) * (x - c.x) + (c.x - b.x) * (z - c.z)) / d;
+        float wb = ((c.z - a.z) * (x - c.x) + (a.x - c.x) * (z - c.z)) / d;
+        float wc = 1 - wa - wb;
+        if (wa >= -1e-5f && wb >= -1e-5f && wc >= -1e-5f) return wa * a.y + wb * b.y + wc * c.y;
+    }
+    return NAN;
+}
+
+}  // namespace
+
+TEST(Terrain, IsSolidWhereDrawnAndSinksUnderTheRoadsBand) {
     eng::Runtime rt;
-    auto* road = eng::GameObject::create("Road")->add_component<eng::RoadMesh>();
+    eng::GameObject* road_obj = eng::GameObject::create("Road");
+    auto* road = road_obj->add_component<eng::RoadMesh>();
     road->points = {{0, 2, -200}, {0, 2, 200}};
     road->bridges = {{250, 300}};  // z 50..100
+    // The road's own collider: a flat deck 19 m either side of the line, as the levels have.
+    std::vector<eng::Vec3> deck_verts;
+    std::vector<int> deck_idx;
+    std::vector<eng::Vec3> line{{0, 2, -200}, {0, 2, 40}};
+    eng::MeshCollider::ribbon(line, 19, deck_verts, deck_idx);
+    road_obj->add_component<eng::MeshCollider>()->set_triangles(deck_verts, deck_idx);
     eng::GameObject* ground_obj = eng::GameObject::create("Ground");
     ground_obj->transform().set_position({0, 1, 0});
     auto* ground = ground_obj->add_component<eng::Terrain>();
@@ -119,23 +145,43 @@ TEST(Terrain, IsSolidBesideTheRoadAndLeavesTheFlatBandToTheRoadsCollider) {
     ground->hill_height = 30;
     ground->road = road;
     rt.frames(2, 1.0 / 60);
-    ASSERT_NE(ground_obj->get_component<eng::MeshCollider>(), nullptr);
+    ASSERT_NE(ground_obj->get_component<eng::HeightfieldCollider>(), nullptr);
+    EXPECT_EQ(ground_obj->get_component<eng::MeshCollider>(), nullptr);
     eng::RaycastHit hit;
-    auto ground_at = [&](float x, float z) {
+    auto solid_at = [&](float x, float z) {
         return eng::Physics::raycast({x, 100, z}, {0, -1, 0}, 300, hit) ? hit.point.y : -1e9f;
     };
-    // Out in the hills the collider is the drawn ground (heights from the same grid).
-    eng::TerrainGrid grid = eng::build_terrain_grid(*ground);
-    EXPECT_NEAR(ground_at(-200 + 5 * 10, -200 + 5 * 4), grid.height[grid.at(10, 4)] + 1, 0.01f);
-    EXPECT_GT(ground_at(150, -100), 4.0f);
-    EXPECT_NEAR(ground_at(17, -100), 2 - 0.3f, 0.3f) << "just below the road past the shoulders";
-    EXPECT_EQ(ground_at(2, -100), -1e9f) << "the road's own collider carries the band beside it";
-    EXPECT_LT(ground_at(2, 75), 2.0f - road->bridge_depth + 1.0f) << "the valley under a bridge is ground too";
+
+    // Away from the road the collider is the drawn ground, inside the cells too
+    // (on both sides of each cell's diagonal), not just at the grid points.
+    const eng::Model drawn = eng::build_terrain_model(*ground, eng::World::forest);
+    int checked = 0;
+    for (float x = -197.3f; x < 197; x += 11.7f)
+        for (float z = -196.1f; z < 197; z += 13.9f) {
+            if (std::fabs(x) < 30) continue;  // the road's band
+            float want = drawn_height(drawn, x, z) + 1;
+            ASSERT_FALSE(std::isnan(want));
+            EXPECT_NEAR(solid_at(x, z), want, 0.01f) << "at " << x << ", " << z;
+            ++checked;
+        }
+    EXPECT_GT(checked, 300);
+
+    // On the band the road's collider is what is hit; the ground is sunk well below it.
+    EXPECT_NEAR(solid_at(2, -100), 2, 0.01f);
+    EXPECT_EQ(hit.collider->game_object().name(), "Road");
+    eng::QueryOptions from_below;
+    EXPECT_TRUE(eng::Physics::raycast({2, 1.5f, -100}, {0, -1, 0}, 10, hit, from_below));
+    EXPECT_EQ(hit.collider->game_object().name(), "Ground");
+    EXPECT_LT(hit.point.y, 2 - 0.3f - 2.0f) << "sunk out of the way of the wheels";
+    // Past the band, and beside the bridge, the ground is the drawn one.
+    EXPECT_NEAR(solid_at(24, -100), drawn_height(drawn, 24, -100) + 1, 0.01f);
+    EXPECT_LT(solid_at(2, 75), 2.0f - road->bridge_depth + 1.0f) << "the valley under a bridge is ground too";
+    EXPECT_NEAR(solid_at(2, 75), drawn_height(drawn, 2, 75) + 1, 0.01f);
 
     // A scene that brings its own collider, or turns it off, gets none made.
     eng::GameObject* other = eng::GameObject::create("Other");
     auto* off = other->add_component<eng::Terrain>();
     off->collider = false;
     rt.frames(1, 1.0 / 60);
-    EXPECT_EQ(other->get_component<eng::MeshCollider>(), nullptr);
+    EXPECT_EQ(other->get_component<eng::HeightfieldCollider>(), nullptr);
 }
