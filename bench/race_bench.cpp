@@ -45,7 +45,6 @@
 #include "game/gameplay/Vexo_Level_View_Model_Handler.hpp"
 #include "game/gameplay/Vexo_Time_Script.hpp"
 #include "game/gameplay/starFxController.hpp"
-#include "kits/traffic/traffic_car.hpp"
 #include "kits/vehicle/vehicle_ai.hpp"
 #include "kits/vehicle/vehicle_controller.hpp"
 
@@ -145,7 +144,8 @@ private:
 // scene rebuilt in a plain Bullet world (same shapes, poses, masses and velocities),
 // then stepped at the game's fixed step for as many steps as the race loop ran,
 // casting each step the rays the game casts: one suspension ray per wheel mount
-// of every vehicle, two look-ahead rays per AI rider and one per traffic car.
+// of every dynamic vehicle and two look-ahead rays per AI rider (traffic cars on
+// their lanes are kinematic and cast none).
 // Triggers are there too (no contact response; those on bodies follow them).
 // What is left above it is the engine and the game around physics.
 class Floor {
@@ -201,14 +201,13 @@ public:
         }
         for (eng::Component* c : eng::Runtime::current().component_order()) {
             if (!c->is_active_and_enabled()) continue;
-            if (auto* vc = dynamic_cast<eng::VehicleController*>(c); vc && body_index.count(vc->body())) {
+            // A kinematic vehicle (a traffic car on its lane) casts no rays.
+            if (auto* vc = dynamic_cast<eng::VehicleController*>(c);
+                vc && body_index.count(vc->body()) && !vc->body()->is_kinematic) {
                 Vehicle v{body_index[vc->body()], vc->wheel_points, vc->suspension_length,
                           std::max(vc->body()->mass, 1e-3f), 0};
                 v.look_ahead = c->get_component<eng::VehicleAI>() ? 2 : 0;
                 vehicles_.push_back(std::move(v));
-            } else if (auto* tc = dynamic_cast<eng::TrafficCar*>(c)) {
-                if (auto* rb = tc->get_component<eng::Rigidbody>(); rb && body_index.count(rb))
-                    vehicles_.push_back({body_index[rb], {}, 0, 1, 1});
             }
         }
     }

@@ -39,6 +39,7 @@ ENG_REGISTER(TrafficSpawner) {
     REG_FIELD(min_speed);
     REG_FIELD(max_speed);
     REG_FIELD(spacing);
+    REG_OPTIONAL(gap_length);
     REG_OPTIONAL(view_share);
     REG_OPTIONAL(wreck_clear_seconds);
     REG_OPTIONAL(passed);
@@ -104,6 +105,7 @@ GameObject* TrafficSpawner::find_player() const {
 }
 
 void TrafficSpawner::update() {
+    player_seen_ = false;
     if (!ensure_route()) {
         if (!warned_path_)
             Log::warning("TrafficSpawner on '" + game_object().path() + "' needs a path with two or more waypoints");
@@ -125,7 +127,12 @@ void TrafficSpawner::update() {
     refuse_own_templates();
     view_ = Camera::main();
     Vec3 at = p->transform().position();
-    player_s_ = player_s_ < 0 ? route_.project(at).s : route_.project(at, player_s_).s;
+    auto seen = player_s_ < 0 ? route_.project(at) : route_.project(at, player_s_);
+    player_s_ = seen.s;
+    player_lateral_ = seen.lateral;
+    auto* prb = p->get_component<Rigidbody>();
+    player_velocity_ = prb ? prb->velocity : Vec3{};
+    player_seen_ = true;
     recycle(player_s_);
     sound_passes(*p, player_s_);
 
@@ -169,6 +176,7 @@ void TrafficSpawner::recycle(float player_s) {
         const float behind = tc->direction < 0 ? std::min(despawn_behind, despawn_behind_oncoming) : despawn_behind;
         bool gone = s < player_s - behind || s > player_s + despawn_ahead;
         if (!loop && (s <= 1 || s >= route_.length() - 1)) gone = true;              // ran off the end of the road
+        if (!tc->hit && on_gap(s)) gone = true;                                      // or onto a stretch joining two
         if (car->transform().position().y < route_.point_at(s).y - 15) gone = true;  // fell off it
         // A wreck is cleared away once it has stood a while where nobody sees it go.
         if (tc->hit && tc->hit_time > wreck_clear_seconds && std::fabs(s - player_s) > 30 &&
@@ -184,11 +192,10 @@ void TrafficSpawner::sound_passes(GameObject& player, float player_s) {
     const Vec3 player_at = player.transform().position();
     for (GameObject* car : cars()) {
         auto* tc = car->get_component<TrafficCar>();
-        auto* vc = car->get_component<VehicleController>();
-        if (tc->pass_sounded || tc->hit || !vc) continue;
+        if (tc->pass_sounded || tc->hit) continue;
         // Metres between them along the road and how fast that closes (both measured along the path).
         const float gap = tc->progress - player_s;
-        const float closing = (gap > 0 ? 1.0f : -1.0f) * (player_v - vc->forward_speed() * float(tc->direction));
+        const float closing = (gap > 0 ? 1.0f : -1.0f) * (player_v - tc->speed_along_path());
         if (closing < 3 || std::fabs(gap) / closing > pass_sound_lead) continue;
         const Vec3 at = car->transform().position();
         const Vec3 side = route_.side_at(tc->progress);
@@ -259,30 +266,66 @@ bool TrafficSpawner::try_spawn(float player_s, bool first_fill) {
     const Vec3 heading = route_.direction_at(s) * float(dir);
     const Quat rot = Quat::look_rotation(heading);
 
-    // The space must be free of every body (the road itself is static)...
+    if (on_gap(s)) return false;
+    // Cars appear where the player cannot watch them do it (the first fill happens before the race is shown).
+    if (!first_fill && in_view(base, size)) return false;
+    // The space must be free of the cars (the physics has not seen those placed this frame yet) and the player...
+    for (GameObject* other : cars())
+        if (distance(other->transform().position(), base) < spacing + size.z * 0.5f) return false;
+    if (GameObject* p = find_player(); p && distance(p->transform().position(), base) < spacing) return false;
+    // ...and of every other body (another rider, a barrier; the road itself is static).
     QueryOptions q;
     q.include_static = false;
     Vec3 half{size.x * 0.5f + 0.5f, size.y * 0.5f, size.z * 0.5f + spacing * 0.5f};
     if (!PhysicsWorld::get().overlap_box(base + Vec3{0, 0.4f + size.y * 0.5f, 0}, half, rot, q).empty()) return false;
-    // ...and of the cars placed this frame, which the physics has not seen yet.
-    for (GameObject* other : cars())
-        if (distance(other->transform().position(), base) < spacing + size.z * 0.5f) return false;
-    if (GameObject* p = find_player(); p && distance(p->transform().position(), base) < spacing) return false;
-    // Cars appear where the player cannot watch them do it (the first fill happens before the race is shown).
-    if (!first_fill && in_view(base, size)) return false;
 
     GameObject* car = take_car(kind);
     if (!car) return false;
     const float speed = Random::range(std::min(min_speed, max_speed), std::max(min_speed, max_speed));
-    car->transform().set_position(base + Vec3{0, 0.05f, 0});
-    car->transform().set_rotation(rot);
-    if (auto* rb = car->get_component<Rigidbody>()) {
-        rb->velocity = heading * (speed / 3.6f);
-        rb->angular_velocity = Vec3{};
-    }
-    car->get_component<TrafficCar>()->launch(*this, lane, dir, speed, s);
+    if (auto* rb = car->get_component<Rigidbody>()) rb->angular_velocity = Vec3{};
+    car->get_component<TrafficCar>()->launch(*this, lane, dir, speed, s, size);
     car->set_active(true);
     return true;
+}
+
+float TrafficSpawner::along(float from, float to, int dir) const {
+    float d = (to - from) * float(dir);
+    if (loop && route_.length() > 0) {
+        const float len = route_.length();
+        d = std::fmod(d, len);
+        if (d > len * 0.5f) d -= len;
+        if (d < -len * 0.5f) d += len;
+    }
+    return d;
+}
+
+bool TrafficSpawner::on_gap(float s) const { return route_.segment_length_at(s) > gap_length; }
+
+float TrafficSpawner::room_ahead(const TrafficCar& car, float reach, float& their_speed) const {
+    float room = reach;
+    their_speed = 0;
+    const float half_width = car.size.x * 0.5f;
+    auto consider = [&](float s, float lateral, float half_w, float half_len, float speed_along) {
+        if (std::fabs(lateral - car.lane) >= half_width + half_w + 0.3f) return;
+        // From the car's centre to the near end of what is ahead, as a ray from the centre would find it.
+        const float d = along(car.progress, s, car.direction) - half_len;
+        if (d <= -half_len || d >= room) return;
+        room = std::max(d, 0.0f);
+        their_speed = speed_along * float(car.direction);
+    };
+    for (const auto& ref : pool_) {
+        GameObject* o = ref.get();
+        if (!o || !o->active_self()) continue;
+        auto* other = o->get_component<TrafficCar>();
+        if (!other || other == &car) continue;
+        consider(other->progress, other->lateral, other->size.x * 0.5f, other->size.z * 0.5f,
+                 other->speed_along_path());
+    }
+    if (player_seen_) {
+        const float player_along = dot(player_velocity_, route_.direction_at(player_s_));
+        consider(player_s_, player_lateral_, 0.5f, 1.0f, player_along);
+    }
+    return room;
 }
 
 GameObject* TrafficSpawner::take_car(int kind) {

@@ -78,7 +78,7 @@ TEST_F(TrafficSpawning, CarsKeepTheirLaneAndDirection) {
         float heading = car->transform().forward().z;
         EXPECT_GT(heading * float(tc->direction), 0.98f) << "lanes left of the line run the other way";
         // At its cruising speed, or slower behind a slower car.
-        float speed = car->get_component<eng::VehicleController>()->speed;
+        float speed = tc->speed;
         EXPECT_LE(speed, tc->cruise_speed + 3);
         EXPECT_GT(speed, 15);
     }
@@ -124,6 +124,7 @@ TEST_F(TrafficSpawning, AHitCarIsKnockedAsideAndCoastsToAStop) {
     spawner->start_behind = -60;
     spawner->spawn_ahead_min = 60;
     spawner->spawn_ahead_max = 70;
+    spawner->wreck_clear_seconds = 30;  // it stays to be watched
     spawner->set_car_count(1);
     auto* crashes = bike->add_component<Crashes>();
     seconds(0.5);
@@ -142,6 +143,7 @@ TEST_F(TrafficSpawning, AHitCarIsKnockedAsideAndCoastsToAStop) {
     controller(bike).throttle = 0;
     controller(bike).brake = 1;
     seconds(15);
+    ASSERT_TRUE(car->active_self());
     EXPECT_LT(car->get_component<eng::VehicleController>()->speed, 1) << "no longer drives once hit";
 }
 
@@ -160,7 +162,7 @@ TEST_F(TrafficSpawning, CopiesSceneTemplatesAndLeavesThemAlone) {
     for (eng::GameObject* car : spawner->cars()) {
         EXPECT_EQ(car->name(), "AMBULANCE Body");
         EXPECT_EQ(car->get_component<eng::Rigidbody>()->mass, 2500);
-        EXPECT_GT(car->get_component<eng::VehicleController>()->speed, 20);
+        EXPECT_GT(car->get_component<eng::TrafficCar>()->speed, 20);
     }
     EXPECT_FALSE(tmpl->active_self());
 }
