@@ -13,6 +13,7 @@
 #include "engine/physics/physics_world.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/scene/camera.hpp"
+#include "engine/scene/mesh_renderer.hpp"
 #include "kits/traffic/traffic_car.hpp"
 #include "kits/vehicle/vehicle_controller.hpp"
 
@@ -57,9 +58,11 @@ const Vec3 default_size{2, 1.5f, 4.5f};
 
 const std::vector<TrafficSpawner::Model>& TrafficSpawner::models() {
     static const std::vector<Model> list{
-        {"TRAFFIC_001 Body", {1.8f, 1.4f, 4.2f}, 1200}, {"TRAFFIC_002 Body", {1.9f, 1.5f, 4.6f}, 1400},
-        {"TRAFFIC_003 Body", {1.8f, 1.6f, 4.4f}, 1300}, {"Transport_Truck_01", {2.5f, 3.2f, 8.0f}, 6000},
-        {"AMBULANCE Body", {2.2f, 2.6f, 5.5f}, 3000},
+        {"TRAFFIC_001 Body", {1.8f, 1.4f, 4.2f}, 1200, "car", 0},
+        {"TRAFFIC_002 Body", {1.9f, 1.5f, 4.6f}, 1400, "car", 1},
+        {"TRAFFIC_003 Body", {1.8f, 1.6f, 4.4f}, 1300, "car", 2},
+        {"Transport_Truck_01", {2.5f, 3.2f, 8.0f}, 6000, "truck", 0},
+        {"AMBULANCE Body", {2.2f, 2.6f, 5.5f}, 3000, "ambulance", 0},
     };
     return list;
 }
@@ -351,6 +354,10 @@ GameObject* TrafficSpawner::build_car(int kind) {
         box->size = m.size;
         box->center = {0, 0.35f + m.size.y * 0.5f, 0};
         car->add_component<Rigidbody>()->mass = mass;
+        // Without a look of its own a built-in car would drive unseen.
+        auto* look = car->add_component<MeshRenderer>();
+        look->mesh = m.mesh;
+        look->variant = m.variant;
     } else {
         const GameObject& t = *car_templates[std::size_t(kind)];
         name = t.name();

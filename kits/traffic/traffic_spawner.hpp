@@ -89,6 +89,8 @@ private:
         std::string name;
         Vec3 size;  // width, height, length
         float mass;
+        std::string mesh;  // the look: a mesh kind and its variant
+        int variant;
     };
     static const std::vector<Model>& models();
     bool ensure_route();
