@@ -57,8 +57,13 @@ float TrafficCar::speed_along_path() const {
 void TrafficCar::place(const WaypointPath& road) {
     // The axles as the wheel mounts sit: 0.7 m in from either end.
     const float half_base = std::max(size.z * 0.5f - 0.7f, 0.3f) * float(direction);
-    const Vec3 front = road.lane_point(progress + half_base, lane, at_);
-    const Vec3 rear = road.lane_point(progress - half_base, lane, at_);
+    const TrafficSpawner* owner = spawner_.get();
+    const float front_s = progress + half_base, rear_s = progress - half_base;
+    const float front_l = lane + (owner ? owner->lane_shift(*this, front_s) : 0.0f);
+    const float rear_l = lane + (owner ? owner->lane_shift(*this, rear_s) : 0.0f);
+    const Vec3 front = road.lane_point(front_s, front_l, at_);
+    const Vec3 rear = road.lane_point(rear_s, rear_l, at_);
+    lateral = (front_l + rear_l) * 0.5f;
     Transform& tf = transform();
     tf.set_position((front + rear) * 0.5f);
     if (length(front - rear) > 1e-3f) tf.set_rotation(Quat::look_rotation(front - rear));
@@ -89,7 +94,6 @@ void TrafficCar::fixed_update() {
     speed = v * 3.6f;
     progress += float(direction) * v * dt;
     if (road.loop()) progress = road.wrap(progress);
-    lateral = lane;
     place(road);
 }
 

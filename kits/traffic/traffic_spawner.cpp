@@ -6,6 +6,7 @@
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/runtime.hpp"
 #include "engine/core/services.hpp"
 #include "engine/data/instantiate.hpp"
 #include "engine/data/registry.hpp"
@@ -94,7 +95,10 @@ void TrafficSpawner::on_disable() { filled_ = false; }
 bool TrafficSpawner::ensure_route() {
     GameObject* p = path.get();
     if (!p) return false;
-    if (route_.rebuild_if_changed(*p, loop)) player_s_ = -1;
+    if (route_.rebuild_if_changed(*p, loop)) {
+        player_s_ = -1;
+        note_barriers();
+    }
     return route_.valid();
 }
 
@@ -300,6 +304,55 @@ float TrafficSpawner::along(float from, float to, int dir) const {
         if (d < -len * 0.5f) d += len;
     }
     return d;
+}
+
+void TrafficSpawner::note_barriers() {
+    barriers_.clear();
+    if (!route_.valid()) return;
+    float widest = 0;
+    for (float l : lanes) widest = std::max(widest, std::fabs(l));
+    for (Component* c : Runtime::current().component_order()) {
+        auto* rb = dynamic_cast<Rigidbody*>(c);
+        // Not a car, nor a rider held still (a countdown, a finish).
+        if (!rb || !rb->is_kinematic || !rb->is_active_and_enabled() || rb->get_component<TrafficCar>() ||
+            rb->get_component<VehicleController>())
+            continue;
+        auto* box = rb->game_object().get_component_in_children<BoxCollider>();
+        if (!box || box->is_trigger) continue;
+        const Vec3 size = scale(box->size, box->transform().lossy_scale());
+        const Vec3 at = box->world_center();
+        const auto on = route_.project(at);
+        // Across the lane line: its extent in the path's cross direction.
+        const Vec3 side = route_.side_at(on.s), fwd = route_.direction_at(on.s);
+        const Transform& tf = box->transform();
+        auto extent = [&](Vec3 axis) {
+            return std::fabs(dot(tf.right(), axis)) * size.x * 0.5f +
+                   std::fabs(dot(tf.forward(), axis)) * size.z * 0.5f;
+        };
+        const float half_width = extent(side);
+        if (std::fabs(on.lateral) - half_width > widest + 3) continue;  // well off the lanes
+        barriers_.push_back({on.s, on.lateral, half_width, extent(fwd)});
+    }
+    std::sort(barriers_.begin(), barriers_.end(), [](const Barrier& a, const Barrier& b) { return a.s < b.s; });
+}
+
+float TrafficSpawner::lane_shift(const TrafficCar& car, float s) const {
+    float shift = 0;
+    constexpr float margin = 0.3f, ease = 20;  // metres clear of it, and to edge over
+    const float half_width = car.size.x * 0.5f;
+    for (const Barrier& b : barriers_) {
+        const float d = std::fabs(along(s, b.s, 1)) - b.half_length - car.size.z * 0.5f;
+        if (d > ease) continue;
+        const float reach = b.half_width + half_width + margin;
+        const float off = car.lane - b.lateral;
+        if (std::fabs(off) >= reach) continue;
+        // Away from its middle, the shorter way for a lane beside it.
+        const float need = (off >= 0 ? reach - off : -(reach + off));
+        const float w = d <= 0 ? 1.0f : 1 - d / ease;
+        const float eased = need * w * w * (3 - 2 * w);
+        if (std::fabs(eased) > std::fabs(shift)) shift = eased;
+    }
+    return shift;
 }
 
 bool TrafficSpawner::on_gap(float s) const { return route_.segment_length_at(s) > gap_length; }

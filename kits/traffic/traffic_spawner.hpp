@@ -11,7 +11,9 @@
 // reaches it is taken away.
 //
 // The cars look ahead through the same bookkeeping (room_ahead): the cars in
-// their lane, wrecks lying across it, and the player.
+// their lane, wrecks lying across it, and the player. Kinematic bodies standing
+// by the path (roadside barriers), noted when the route is built, are edged
+// round (lane_shift): kinematic cars would otherwise drive through them.
 //
 // The number of cars is the larger of `totalCars` and `amount`; the game sets both
 // to the same value (3 or 7). Lanes are offsets from the path line: lanes to its
@@ -79,6 +81,9 @@ public:
     // within `reach` (reach when nothing is), and that thing's speed along the
     // car's way (m/s).
     float room_ahead(const TrafficCar& car, float reach, float& their_speed) const;
+    // Metres right (negative: left) of its lane that `car` keeps at `s` to clear
+    // the barriers there.
+    float lane_shift(const TrafficCar& car, float s) const;
     static const std::vector<std::string>& model_names();
 
     void on_disable() override;
@@ -107,6 +112,12 @@ private:
     // Metres from `from` to `to` along the path in direction `dir` (round a loop the shorter way).
     float along(float from, float to, int dir) const;
     bool on_gap(float s) const;
+    void note_barriers();
+
+    struct Barrier {
+        float s, lateral, half_width, half_length;
+    };
+    std::vector<Barrier> barriers_;  // by s
 
     WaypointPath route_;
     std::vector<Ref<GameObject>> pool_;

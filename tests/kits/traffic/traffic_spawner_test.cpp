@@ -319,3 +319,38 @@ TEST_F(TrafficSpawning, AFastCarSettlesInBehindASlowOneInItsLane) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TrafficSpawning, CarsEdgeRoundABarrierThatReachesIntoTheirLane) {
+    // A roadside barrier 0.7 m wide, centred 3.3 m right of the line: 0.55 m into a 4 m lane.
+    auto* barrier = eng::GameObject::create("Barrier");
+    barrier->transform().set_position({3.3f, 0, 150});
+    auto* rb = barrier->add_component<eng::Rigidbody>();
+    rb->is_kinematic = true;
+    auto* box = barrier->add_component<eng::BoxCollider>();
+    box->size = {0.7f, 1, 1.8f};
+    box->center = {0, 0.5f, 0};
+    spawner->lanes = {4};
+    spawner->start_behind = -60;
+    spawner->spawn_ahead_min = 60;
+    spawner->spawn_ahead_max = 80;
+    spawner->set_car_count(1);
+    rt.frame(dt);
+    ASSERT_EQ(spawner->active_cars(), 1);
+    eng::GameObject* car = spawner->cars()[0];
+    const float half_width = car->get_component<eng::TrafficCar>()->size.x * 0.5f;
+    const float half_length = car->get_component<eng::TrafficCar>()->size.z * 0.5f;
+    bool passed = false;
+    for (int i = 0; i < 60 * 15 && !passed; ++i) {
+        rt.frame(dt);
+        const Vec3 p = car->transform().position();
+        if (std::fabs(p.z - 150) < half_length + 0.9f)
+            EXPECT_GT(p.x - half_width, 3.65f) << "clear of the barrier at z " << p.z;
+        passed = p.z > 200;
+    }
+    ASSERT_TRUE(passed);
+    EXPECT_NEAR(car->transform().position().x, 4, 0.05f) << "back in its lane";
+}
+
+}  // namespace
