@@ -40,6 +40,7 @@ void WaypointPath::build(std::vector<Vec3> points, bool loop) {
         corner_[i] = c == Vec3{} ? (has_after ? after : before) : c;
     }
     cursor_ = {};
+    for (PathCursor& c : curve_at_) c = {};
 }
 
 float WaypointPath::wrap(float s) const {
@@ -111,8 +112,10 @@ Vec3 WaypointPath::lane_point(float s, float lateral, PathCursor& at) const {
 
 float WaypointPath::curvature_at(float s, float h) const {
     if (!valid()) return 0;
-    Vec3 a = normalized(flat(point_at(s) - point_at(s - h)));
-    Vec3 b = normalized(flat(point_at(s + h) - point_at(s)));
+    // A cursor for each of the three points: a sweep of s moves each one a segment at most.
+    const Vec3 here = point_at(s, curve_at_[1]);
+    Vec3 a = normalized(flat(here - point_at(s - h, curve_at_[0])));
+    Vec3 b = normalized(flat(point_at(s + h, curve_at_[2]) - here));
     if (a == Vec3{} || b == Vec3{}) return 0;
     float angle = std::acos(std::clamp(dot(a, b), -1.0f, 1.0f));
     return angle / h;

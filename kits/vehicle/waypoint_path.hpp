@@ -76,6 +76,7 @@ private:
     const GameObject* built_for_ = nullptr;
     int built_count_ = -1;
     mutable PathCursor cursor_;
+    mutable PathCursor curve_at_[3];
 };
 
 }  // namespace eng
