@@ -81,7 +81,10 @@ void TrafficSpawner::set_car_count(int n) { totalCars = amount = n; }
 
 int TrafficSpawner::car_count() const { return std::clamp(std::max(totalCars, amount), 0, max_cars); }
 
-int TrafficSpawner::active_cars() const { return int(cars().size()); }
+int TrafficSpawner::active_cars() const {
+    return int(
+        std::count_if(pool_.begin(), pool_.end(), [](const Ref<GameObject>& c) { return c && c->active_self(); }));
+}
 
 std::vector<GameObject*> TrafficSpawner::cars() const {
     std::vector<GameObject*> out;
@@ -277,8 +280,9 @@ bool TrafficSpawner::try_spawn(float player_s, bool first_fill) {
     // Cars appear where the player cannot watch them do it (the first fill happens before the race is shown).
     if (!first_fill && in_view(base, size)) return false;
     // The space must be free of the cars (the physics has not seen those placed this frame yet) and the player...
-    for (GameObject* other : cars())
-        if (distance(other->transform().position(), base) < spacing + size.z * 0.5f) return false;
+    for (const auto& other : pool_)
+        if (other && other->active_self() && distance(other->transform().position(), base) < spacing + size.z * 0.5f)
+            return false;
     if (GameObject* p = find_player(); p && distance(p->transform().position(), base) < spacing) return false;
     // ...and of every other body (another rider, a barrier; the road itself is static).
     QueryOptions q;
