@@ -141,7 +141,7 @@ void TrafficSpawner::update() {
     player_s_ = seen.s;
     player_lateral_ = seen.lateral;
     auto* prb = p->get_component<Rigidbody>();
-    player_velocity_ = prb ? prb->velocity : Vec3{};
+    player_along_ = prb ? dot(prb->velocity, route_.direction_at(player_s_)) : 0.0f;
     player_seen_ = true;
     recycle(player_s_);
     sound_passes(*p, player_s_);
@@ -381,10 +381,7 @@ float TrafficSpawner::room_ahead(const TrafficCar& car, float reach, float& thei
         consider(other->progress, other->lateral, other->size.x * 0.5f, other->size.z * 0.5f,
                  other->speed_along_path());
     }
-    if (player_seen_) {
-        const float player_along = dot(player_velocity_, route_.direction_at(player_s_));
-        consider(player_s_, player_lateral_, 0.5f, 1.0f, player_along);
-    }
+    if (player_seen_) consider(player_s_, player_lateral_, 0.5f, 1.0f, player_along_);
     return room;
 }
 

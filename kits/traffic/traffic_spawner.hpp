@@ -124,7 +124,7 @@ private:
     // The player as this update saw it, for the cars' look-ahead.
     float player_s_ = -1;
     float player_lateral_ = 0;
-    Vec3 player_velocity_{};
+    float player_along_ = 0;  // m/s along the path
     bool player_seen_ = false;
     Ref<Camera> view_;  // looked up once per update: the search walks every component
     bool filled_ = false;
