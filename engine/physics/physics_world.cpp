@@ -230,8 +230,14 @@ void PhysicsWorld::Impl::push_body_state(BodyNative& bn, float dt) {
         rb.angular_acceleration_ = rb.angular_velocity_change_ = Vec3{};
     };
     if (bn.props.kinematic) {
-        rb.velocity = rb.angular_velocity = Vec3{};
-        bn.pre_velocity = bn.pre_angular = Vec3{};
+        // It moves as its Transform moved since the last step (as Bullet will take
+        // it): that is its velocity, for contact speeds and for whoever reads it.
+        btVector3 lin(0, 0, 0), ang(0, 0, 0);
+        if (!(body.getInterpolationWorldTransform() == body.getWorldTransform()))
+            btTransformUtil::calculateVelocity(body.getInterpolationWorldTransform(), body.getWorldTransform(), dt, lin,
+                                               ang);
+        rb.velocity = bn.written_velocity = bn.pre_velocity = from_bt(lin);
+        rb.angular_velocity = bn.written_angular = bn.pre_angular = from_bt(ang);
         clear_pending();
         return;
     }

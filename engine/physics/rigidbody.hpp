@@ -2,7 +2,9 @@
 // A body moved by the physics world. Its fields are live: the world reads them
 // before every step (so a script may simply assign `velocity`), and writes the
 // resulting velocities back after it. A kinematic body follows its Transform and
-// pushes dynamic bodies aside; switching to kinematic stops the body dead.
+// pushes dynamic bodies aside; its velocity reads how fast it moved there (set
+// before each step; an assigned one is ignored); switching to kinematic stops the
+// body dead.
 #include "engine/core/component.hpp"
 #include "engine/core/math.hpp"
 

@@ -6,6 +6,7 @@
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/runtime.hpp"
 #include "engine/core/services.hpp"
 #include "engine/data/instantiate.hpp"
 #include "engine/data/registry.hpp"
@@ -13,6 +14,7 @@
 #include "engine/physics/physics_world.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/scene/camera.hpp"
+#include "engine/scene/mesh_renderer.hpp"
 #include "kits/traffic/traffic_car.hpp"
 #include "kits/vehicle/vehicle_controller.hpp"
 
@@ -39,6 +41,7 @@ ENG_REGISTER(TrafficSpawner) {
     REG_FIELD(min_speed);
     REG_FIELD(max_speed);
     REG_FIELD(spacing);
+    REG_OPTIONAL(gap_length);
     REG_OPTIONAL(view_share);
     REG_OPTIONAL(wreck_clear_seconds);
     REG_OPTIONAL(passed);
@@ -56,9 +59,11 @@ const Vec3 default_size{2, 1.5f, 4.5f};
 
 const std::vector<TrafficSpawner::Model>& TrafficSpawner::models() {
     static const std::vector<Model> list{
-        {"TRAFFIC_001 Body", {1.8f, 1.4f, 4.2f}, 1200}, {"TRAFFIC_002 Body", {1.9f, 1.5f, 4.6f}, 1400},
-        {"TRAFFIC_003 Body", {1.8f, 1.6f, 4.4f}, 1300}, {"Transport_Truck_01", {2.5f, 3.2f, 8.0f}, 6000},
-        {"AMBULANCE Body", {2.2f, 2.6f, 5.5f}, 3000},
+        {"TRAFFIC_001 Body", {1.8f, 1.4f, 4.2f}, 1200, "car", 0},
+        {"TRAFFIC_002 Body", {1.9f, 1.5f, 4.6f}, 1400, "car", 1},
+        {"TRAFFIC_003 Body", {1.8f, 1.6f, 4.4f}, 1300, "car", 2},
+        {"Transport_Truck_01", {2.5f, 3.2f, 8.0f}, 6000, "truck", 0},
+        {"AMBULANCE Body", {2.2f, 2.6f, 5.5f}, 3000, "ambulance", 0},
     };
     return list;
 }
@@ -76,7 +81,10 @@ void TrafficSpawner::set_car_count(int n) { totalCars = amount = n; }
 
 int TrafficSpawner::car_count() const { return std::clamp(std::max(totalCars, amount), 0, max_cars); }
 
-int TrafficSpawner::active_cars() const { return int(cars().size()); }
+int TrafficSpawner::active_cars() const {
+    return int(
+        std::count_if(pool_.begin(), pool_.end(), [](const Ref<GameObject>& c) { return c && c->active_self(); }));
+}
 
 std::vector<GameObject*> TrafficSpawner::cars() const {
     std::vector<GameObject*> out;
@@ -90,7 +98,10 @@ void TrafficSpawner::on_disable() { filled_ = false; }
 bool TrafficSpawner::ensure_route() {
     GameObject* p = path.get();
     if (!p) return false;
-    if (route_.rebuild_if_changed(*p, loop)) player_s_ = -1;
+    if (route_.rebuild_if_changed(*p, loop)) {
+        player_s_ = -1;
+        note_barriers();
+    }
     return route_.valid();
 }
 
@@ -104,6 +115,7 @@ GameObject* TrafficSpawner::find_player() const {
 }
 
 void TrafficSpawner::update() {
+    player_seen_ = false;
     if (!ensure_route()) {
         if (!warned_path_)
             Log::warning("TrafficSpawner on '" + game_object().path() + "' needs a path with two or more waypoints");
@@ -125,7 +137,12 @@ void TrafficSpawner::update() {
     refuse_own_templates();
     view_ = Camera::main();
     Vec3 at = p->transform().position();
-    player_s_ = player_s_ < 0 ? route_.project(at).s : route_.project(at, player_s_).s;
+    auto seen = player_s_ < 0 ? route_.project(at) : route_.project(at, player_s_);
+    player_s_ = seen.s;
+    player_lateral_ = seen.lateral;
+    auto* prb = p->get_component<Rigidbody>();
+    player_along_ = prb ? dot(prb->velocity, route_.direction_at(player_s_)) : 0.0f;
+    player_seen_ = true;
     recycle(player_s_);
     sound_passes(*p, player_s_);
 
@@ -169,6 +186,7 @@ void TrafficSpawner::recycle(float player_s) {
         const float behind = tc->direction < 0 ? std::min(despawn_behind, despawn_behind_oncoming) : despawn_behind;
         bool gone = s < player_s - behind || s > player_s + despawn_ahead;
         if (!loop && (s <= 1 || s >= route_.length() - 1)) gone = true;              // ran off the end of the road
+        if (!tc->hit && on_gap(s)) gone = true;                                      // or onto a stretch joining two
         if (car->transform().position().y < route_.point_at(s).y - 15) gone = true;  // fell off it
         // A wreck is cleared away once it has stood a while where nobody sees it go.
         if (tc->hit && tc->hit_time > wreck_clear_seconds && std::fabs(s - player_s) > 30 &&
@@ -184,11 +202,10 @@ void TrafficSpawner::sound_passes(GameObject& player, float player_s) {
     const Vec3 player_at = player.transform().position();
     for (GameObject* car : cars()) {
         auto* tc = car->get_component<TrafficCar>();
-        auto* vc = car->get_component<VehicleController>();
-        if (tc->pass_sounded || tc->hit || !vc) continue;
+        if (tc->pass_sounded || tc->hit) continue;
         // Metres between them along the road and how fast that closes (both measured along the path).
         const float gap = tc->progress - player_s;
-        const float closing = (gap > 0 ? 1.0f : -1.0f) * (player_v - vc->forward_speed() * float(tc->direction));
+        const float closing = (gap > 0 ? 1.0f : -1.0f) * (player_v - tc->speed_along_path());
         if (closing < 3 || std::fabs(gap) / closing > pass_sound_lead) continue;
         const Vec3 at = car->transform().position();
         const Vec3 side = route_.side_at(tc->progress);
@@ -259,30 +276,113 @@ bool TrafficSpawner::try_spawn(float player_s, bool first_fill) {
     const Vec3 heading = route_.direction_at(s) * float(dir);
     const Quat rot = Quat::look_rotation(heading);
 
-    // The space must be free of every body (the road itself is static)...
+    if (on_gap(s)) return false;
+    // Cars appear where the player cannot watch them do it (the first fill happens before the race is shown).
+    if (!first_fill && in_view(base, size)) return false;
+    // The space must be free of the cars (the physics has not seen those placed this frame yet) and the player...
+    for (const auto& other : pool_)
+        if (other && other->active_self() && distance(other->transform().position(), base) < spacing + size.z * 0.5f)
+            return false;
+    if (GameObject* p = find_player(); p && distance(p->transform().position(), base) < spacing) return false;
+    // ...and of every other body (another rider, a barrier; the road itself is static).
     QueryOptions q;
     q.include_static = false;
     Vec3 half{size.x * 0.5f + 0.5f, size.y * 0.5f, size.z * 0.5f + spacing * 0.5f};
     if (!PhysicsWorld::get().overlap_box(base + Vec3{0, 0.4f + size.y * 0.5f, 0}, half, rot, q).empty()) return false;
-    // ...and of the cars placed this frame, which the physics has not seen yet.
-    for (GameObject* other : cars())
-        if (distance(other->transform().position(), base) < spacing + size.z * 0.5f) return false;
-    if (GameObject* p = find_player(); p && distance(p->transform().position(), base) < spacing) return false;
-    // Cars appear where the player cannot watch them do it (the first fill happens before the race is shown).
-    if (!first_fill && in_view(base, size)) return false;
 
     GameObject* car = take_car(kind);
     if (!car) return false;
     const float speed = Random::range(std::min(min_speed, max_speed), std::max(min_speed, max_speed));
-    car->transform().set_position(base + Vec3{0, 0.05f, 0});
-    car->transform().set_rotation(rot);
-    if (auto* rb = car->get_component<Rigidbody>()) {
-        rb->velocity = heading * (speed / 3.6f);
-        rb->angular_velocity = Vec3{};
-    }
-    car->get_component<TrafficCar>()->launch(*this, lane, dir, speed, s);
+    if (auto* rb = car->get_component<Rigidbody>()) rb->angular_velocity = Vec3{};
+    car->get_component<TrafficCar>()->launch(*this, lane, dir, speed, s, size);
     car->set_active(true);
     return true;
+}
+
+float TrafficSpawner::along(float from, float to, int dir) const {
+    float d = (to - from) * float(dir);
+    if (loop && route_.length() > 0) {
+        const float len = route_.length();
+        d = std::fmod(d, len);
+        if (d > len * 0.5f) d -= len;
+        if (d < -len * 0.5f) d += len;
+    }
+    return d;
+}
+
+void TrafficSpawner::note_barriers() {
+    barriers_.clear();
+    if (!route_.valid()) return;
+    float widest = 0;
+    for (float l : lanes) widest = std::max(widest, std::fabs(l));
+    for (Component* c : Runtime::current().component_order()) {
+        auto* rb = dynamic_cast<Rigidbody*>(c);
+        // Not a car, nor a rider held still (a countdown, a finish).
+        if (!rb || !rb->is_kinematic || !rb->is_active_and_enabled() || rb->get_component<TrafficCar>() ||
+            rb->get_component<VehicleController>())
+            continue;
+        auto* box = rb->game_object().get_component_in_children<BoxCollider>();
+        if (!box || box->is_trigger) continue;
+        const Vec3 size = scale(box->size, box->transform().lossy_scale());
+        const Vec3 at = box->world_center();
+        const auto on = route_.project(at);
+        // Across the lane line: its extent in the path's cross direction.
+        const Vec3 side = route_.side_at(on.s), fwd = route_.direction_at(on.s);
+        const Transform& tf = box->transform();
+        auto extent = [&](Vec3 axis) {
+            return std::fabs(dot(tf.right(), axis)) * size.x * 0.5f +
+                   std::fabs(dot(tf.forward(), axis)) * size.z * 0.5f;
+        };
+        const float half_width = extent(side);
+        if (std::fabs(on.lateral) - half_width > widest + 3) continue;  // well off the lanes
+        barriers_.push_back({on.s, on.lateral, half_width, extent(fwd)});
+    }
+    std::sort(barriers_.begin(), barriers_.end(), [](const Barrier& a, const Barrier& b) { return a.s < b.s; });
+}
+
+float TrafficSpawner::lane_shift(const TrafficCar& car, float s) const {
+    float shift = 0;
+    constexpr float margin = 0.3f, ease = 20;  // metres clear of it, and to edge over
+    const float half_width = car.size.x * 0.5f;
+    for (const Barrier& b : barriers_) {
+        const float d = std::fabs(along(s, b.s, 1)) - b.half_length - car.size.z * 0.5f;
+        if (d > ease) continue;
+        const float reach = b.half_width + half_width + margin;
+        const float off = car.lane - b.lateral;
+        if (std::fabs(off) >= reach) continue;
+        // Away from its middle, the shorter way for a lane beside it.
+        const float need = (off >= 0 ? reach - off : -(reach + off));
+        const float w = d <= 0 ? 1.0f : 1 - d / ease;
+        const float eased = need * w * w * (3 - 2 * w);
+        if (std::fabs(eased) > std::fabs(shift)) shift = eased;
+    }
+    return shift;
+}
+
+bool TrafficSpawner::on_gap(float s) const { return route_.segment_length_at(s) > gap_length; }
+
+float TrafficSpawner::room_ahead(const TrafficCar& car, float reach, float& their_speed) const {
+    float room = reach;
+    their_speed = 0;
+    const float half_width = car.size.x * 0.5f;
+    auto consider = [&](float s, float lateral, float half_w, float half_len, float speed_along) {
+        if (std::fabs(lateral - car.lane) >= half_width + half_w + 0.3f) return;
+        // From the car's centre to the near end of what is ahead, as a ray from the centre would find it.
+        const float d = along(car.progress, s, car.direction) - half_len;
+        if (d <= -half_len || d >= room) return;
+        room = std::max(d, 0.0f);
+        their_speed = speed_along * float(car.direction);
+    };
+    for (const auto& ref : pool_) {
+        GameObject* o = ref.get();
+        if (!o || !o->active_self()) continue;
+        auto* other = o->get_component<TrafficCar>();
+        if (!other || other == &car) continue;
+        consider(other->progress, other->lateral, other->size.x * 0.5f, other->size.z * 0.5f,
+                 other->speed_along_path());
+    }
+    if (player_seen_) consider(player_s_, player_lateral_, 0.5f, 1.0f, player_along_);
+    return room;
 }
 
 GameObject* TrafficSpawner::take_car(int kind) {
@@ -308,6 +408,10 @@ GameObject* TrafficSpawner::build_car(int kind) {
         box->size = m.size;
         box->center = {0, 0.35f + m.size.y * 0.5f, 0};
         car->add_component<Rigidbody>()->mass = mass;
+        // Without a look of its own a built-in car would drive unseen.
+        auto* look = car->add_component<MeshRenderer>();
+        look->mesh = m.mesh;
+        look->variant = m.variant;
     } else {
         const GameObject& t = *car_templates[std::size_t(kind)];
         name = t.name();

@@ -3,9 +3,17 @@
 // player always rides through traffic: new cars are placed ahead of the player in
 // both directions (and some behind, in the player's direction), never where the
 // camera can see them appear (out of its view cone, or beyond its clear view) and
-// never where the space is taken (an overlap test against every body and the cars
-// just placed); they are recycled once they drop far behind, get too far ahead,
-// leave the road, or stand wrecked out of sight.
+// never where the space is taken (its own cars and the player from its own
+// bookkeeping, then an overlap test for any other body); they are recycled once
+// they drop far behind, get too far ahead, leave the road, or stand wrecked out
+// of sight. A stretch of the path longer than `gap_length` joins two roads (one
+// path may run through several levels): no car is put on it, and a car that
+// reaches it is taken away.
+//
+// The cars look ahead through the same bookkeeping (room_ahead): the cars in
+// their lane, wrecks lying across it, and the player. Kinematic bodies standing
+// by the path (roadside barriers), noted when the route is built, are edged
+// round (lane_shift): kinematic cars would otherwise drive through them.
 //
 // The number of cars is the larger of `totalCars` and `amount`; the game sets both
 // to the same value (3 or 7). Lanes are offsets from the path line: lanes to its
@@ -28,6 +36,7 @@ namespace eng {
 
 class Camera;
 class GameObject;
+class TrafficCar;
 
 class TrafficSpawner : public Component {
 public:
@@ -51,6 +60,7 @@ public:
     float min_speed = 45;          // km/h
     float max_speed = 75;
     float spacing = 14;             // m kept free round a new car
+    float gap_length = 100;         // m: a longer stretch of the path is no road
     float view_share = 0.85f;       // of the camera's far clip: farther than this counts as out of sight
     float wreck_clear_seconds = 6;  // a hit car is taken away this long after, once out of sight
     // A car about to go by the player close at hand sounds its passing ("car_pass").
@@ -67,6 +77,13 @@ public:
     int active_cars() const;
     std::vector<GameObject*> cars() const;  // the active ones
     const WaypointPath& route() const { return route_; }
+    // Metres from `car`'s centre to the nearest thing ahead of it in its lane
+    // within `reach` (reach when nothing is), and that thing's speed along the
+    // car's way (m/s).
+    float room_ahead(const TrafficCar& car, float reach, float& their_speed) const;
+    // Metres right (negative: left) of its lane that `car` keeps at `s` to clear
+    // the barriers there.
+    float lane_shift(const TrafficCar& car, float s) const;
     static const std::vector<std::string>& model_names();
 
     void on_disable() override;
@@ -77,6 +94,8 @@ private:
         std::string name;
         Vec3 size;  // width, height, length
         float mass;
+        std::string mesh;  // the look: a mesh kind and its variant
+        int variant;
     };
     static const std::vector<Model>& models();
     bool ensure_route();
@@ -90,10 +109,23 @@ private:
     GameObject* take_car(int kind);
     GameObject* build_car(int kind);
     Vec3 model_size(int kind) const;
+    // Metres from `from` to `to` along the path in direction `dir` (round a loop the shorter way).
+    float along(float from, float to, int dir) const;
+    bool on_gap(float s) const;
+    void note_barriers();
+
+    struct Barrier {
+        float s, lateral, half_width, half_length;
+    };
+    std::vector<Barrier> barriers_;  // by s
 
     WaypointPath route_;
     std::vector<Ref<GameObject>> pool_;
+    // The player as this update saw it, for the cars' look-ahead.
     float player_s_ = -1;
+    float player_lateral_ = 0;
+    float player_along_ = 0;  // m/s along the path
+    bool player_seen_ = false;
     Ref<Camera> view_;  // looked up once per update: the search walks every component
     bool filled_ = false;
     bool warned_path_ = false, warned_player_ = false;

@@ -76,7 +76,8 @@ TEST_P(TrafficContacts, RunningIntoATrafficCarDamagesTheBike) {
     eng::Image& health = must(c().healthFiller.get(), "health bar");
     const float before = health.fill_amount;
     place_body_at(car.transform().position() - car.transform().forward() * 3.0f + eng::Vec3{0, 0.3f, 0});
-    bike().velocity = car.transform().forward() * 15.0f;
+    // Closing on it at 15 m/s, whatever its own pace.
+    bike().velocity = body_of(car).velocity + car.transform().forward() * 15.0f;
     frames(30);
     EXPECT_LT(health.fill_amount, before);
     EXPECT_TRUE(c().hit_hurdle);

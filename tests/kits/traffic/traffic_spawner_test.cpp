@@ -78,7 +78,7 @@ TEST_F(TrafficSpawning, CarsKeepTheirLaneAndDirection) {
         float heading = car->transform().forward().z;
         EXPECT_GT(heading * float(tc->direction), 0.98f) << "lanes left of the line run the other way";
         // At its cruising speed, or slower behind a slower car.
-        float speed = car->get_component<eng::VehicleController>()->speed;
+        float speed = tc->speed;
         EXPECT_LE(speed, tc->cruise_speed + 3);
         EXPECT_GT(speed, 15);
     }
@@ -124,6 +124,7 @@ TEST_F(TrafficSpawning, AHitCarIsKnockedAsideAndCoastsToAStop) {
     spawner->start_behind = -60;
     spawner->spawn_ahead_min = 60;
     spawner->spawn_ahead_max = 70;
+    spawner->wreck_clear_seconds = 30;  // it stays to be watched
     spawner->set_car_count(1);
     auto* crashes = bike->add_component<Crashes>();
     seconds(0.5);
@@ -142,6 +143,7 @@ TEST_F(TrafficSpawning, AHitCarIsKnockedAsideAndCoastsToAStop) {
     controller(bike).throttle = 0;
     controller(bike).brake = 1;
     seconds(15);
+    ASSERT_TRUE(car->active_self());
     EXPECT_LT(car->get_component<eng::VehicleController>()->speed, 1) << "no longer drives once hit";
 }
 
@@ -160,7 +162,7 @@ TEST_F(TrafficSpawning, CopiesSceneTemplatesAndLeavesThemAlone) {
     for (eng::GameObject* car : spawner->cars()) {
         EXPECT_EQ(car->name(), "AMBULANCE Body");
         EXPECT_EQ(car->get_component<eng::Rigidbody>()->mass, 2500);
-        EXPECT_GT(car->get_component<eng::VehicleController>()->speed, 20);
+        EXPECT_GT(car->get_component<eng::TrafficCar>()->speed, 20);
     }
     EXPECT_FALSE(tmpl->active_self());
 }
@@ -244,6 +246,111 @@ TEST_F(TrafficSpawning, OncomingCarsSoundTheirPassingJustBeforeTheyMeetTheBike) 
     ASSERT_NE(rec, nullptr);
     const auto clips = rec->clips_started();
     EXPECT_EQ(std::count(clips.begin(), clips.end(), "car_pass"), spawner->pass_sounds);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TrafficSpawning, OnAHillyBendingRoadCarsRideTheirLaneKinematicallyAtTheirSpeed) {
+    ride::Turtle t;
+    t.straight(200);
+    t.turn(90, 80);
+    t.straight(150);
+    t.turn(-120, 60);
+    t.straight(400);
+    for (std::size_t i = 0; i < t.points.size(); ++i) t.points[i].y = 8 * std::sin(float(i) * 0.08f);
+    ride::Road hills = ride::make_road(t.points, 9);
+    spawner->path = hills.path;
+    spawner->lanes = {-4, 4};
+    spawner->set_car_count(5);
+    eng::WaypointPath line;
+    line.build(t.points);
+    seconds(1);
+    for (int step = 0; step < 6; ++step) {
+        seconds(0.5);
+        for (eng::GameObject* car : spawner->cars()) {
+            auto* tc = car->get_component<eng::TrafficCar>();
+            auto* rb = car->get_component<eng::Rigidbody>();
+            ASSERT_FALSE(tc->hit) << car->name();
+            EXPECT_TRUE(rb->is_kinematic);
+            const Vec3 p = car->transform().position();
+            auto on = line.project(p, tc->progress);
+            EXPECT_NEAR(on.lateral, tc->lane, 0.15f) << car->name();
+            EXPECT_NEAR(p.y, on.point.y, 0.12f) << "on the asphalt, not floating or sunk";
+            // Its heading climbs and falls with the road.
+            const Vec3 ahead = line.point_at(tc->progress + 2.0f * float(tc->direction));
+            const Vec3 behind = line.point_at(tc->progress - 2.0f * float(tc->direction));
+            EXPECT_NEAR(car->transform().forward().y, normalized(ahead - behind).y, 0.05f);
+            // Its body reports the speed it drives at, for contacts and the riders' drivers
+            // (its speed is along the line: a lane inside a bend is a little shorter).
+            EXPECT_NEAR(length(rb->velocity) * 3.6f, tc->speed, tc->speed * 0.08f);
+            EXPECT_EQ(controller(car).grounded_wheels(), 0) << "no suspension rays while it drives";
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TrafficSpawning, AFastCarSettlesInBehindASlowOneInItsLane) {
+    spawner->lanes = {4};
+    spawner->start_behind = -40;  // both ahead of the standing bike
+    spawner->spawn_ahead_min = 40;
+    spawner->spawn_ahead_max = 120;
+    spawner->set_car_count(2);
+    rt.frame(dt);
+    ASSERT_EQ(spawner->active_cars(), 2);
+    auto* a = spawner->cars()[0]->get_component<eng::TrafficCar>();
+    auto* b = spawner->cars()[1]->get_component<eng::TrafficCar>();
+    if (a->progress < b->progress) std::swap(a, b);
+    a->cruise_speed = a->speed = 25;  // the slow one in front
+    b->cruise_speed = 75;
+    float closest = 1e9f;
+    for (int i = 0; i < 60 * 20; ++i) {
+        rt.frame(dt);
+        closest = std::min(closest, a->progress - b->progress - (a->size.z + b->size.z) * 0.5f);
+    }
+    // Kinematic cars pass through each other: only the bookkeeping keeps them apart.
+    EXPECT_GT(closest, 2.0f);
+    EXPECT_NEAR(b->speed, 25, 3) << "it follows at the slow car's pace";
+    EXPECT_FALSE(a->hit || b->hit);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TrafficSpawning, CarsEdgeRoundABarrierThatReachesIntoTheirLane) {
+    // A roadside barrier 0.7 m wide, centred 3.3 m right of the line: 0.55 m into a 4 m lane.
+    auto* barrier = eng::GameObject::create("Barrier");
+    barrier->transform().set_position({3.3f, 0, 150});
+    auto* rb = barrier->add_component<eng::Rigidbody>();
+    rb->is_kinematic = true;
+    auto* box = barrier->add_component<eng::BoxCollider>();
+    box->size = {0.7f, 1, 1.8f};
+    box->center = {0, 0.5f, 0};
+    spawner->lanes = {4};
+    spawner->start_behind = -60;
+    spawner->spawn_ahead_min = 60;
+    spawner->spawn_ahead_max = 80;
+    spawner->set_car_count(1);
+    rt.frame(dt);
+    ASSERT_EQ(spawner->active_cars(), 1);
+    eng::GameObject* car = spawner->cars()[0];
+    const float half_width = car->get_component<eng::TrafficCar>()->size.x * 0.5f;
+    const float half_length = car->get_component<eng::TrafficCar>()->size.z * 0.5f;
+    bool passed = false;
+    for (int i = 0; i < 60 * 15 && !passed; ++i) {
+        rt.frame(dt);
+        const Vec3 p = car->transform().position();
+        if (std::fabs(p.z - 150) < half_length + 0.9f)
+            EXPECT_GT(p.x - half_width, 3.65f) << "clear of the barrier at z " << p.z;
+        passed = p.z > 200;
+    }
+    ASSERT_TRUE(passed);
+    EXPECT_NEAR(car->transform().position().x, 4, 0.05f) << "back in its lane";
 }
 
 }  // namespace
