@@ -345,8 +345,9 @@ TEST_F(TrafficSpawning, CarsEdgeRoundABarrierThatReachesIntoTheirLane) {
     for (int i = 0; i < 60 * 15 && !passed; ++i) {
         rt.frame(dt);
         const Vec3 p = car->transform().position();
-        if (std::fabs(p.z - 150) < half_length + 0.9f)
+        if (std::fabs(p.z - 150) < half_length + 0.9f) {
             EXPECT_GT(p.x - half_width, 3.65f) << "clear of the barrier at z " << p.z;
+        }
         passed = p.z > 200;
     }
     ASSERT_TRUE(passed);
