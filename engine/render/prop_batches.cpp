@@ -119,12 +119,23 @@ bool PropBatches::offer(const void* owner, const std::string& key, const Model& 
     return true;
 }
 
-Mesh merge_pieces(const std::vector<PropPiece>& pieces) {
+Mesh merge_pieces(std::vector<PropPiece> pieces, float large_radius) {
+    auto large = [large_radius](const PropPiece& p) {
+        const Mat4& m = p.m;
+        float scale = 0;
+        for (int c = 0; c < 3; ++c)
+            scale =
+                std::max(scale, std::sqrt(m.at(0, c) * m.at(0, c) + m.at(1, c) * m.at(1, c) + m.at(2, c) * m.at(2, c)));
+        return p.model->mesh.radius() * scale >= large_radius;
+    };
+    std::stable_partition(pieces.begin(), pieces.end(), large);
     Mesh out;
+    std::uint32_t large_vertices = 0;
     std::size_t total = 0;
     for (const PropPiece& mb : pieces) total += mb.model->mesh.parts[mb.part].count;
     out.vertices.reserve(total);
     for (const PropPiece& mb : pieces) {
+        if (large(mb)) large_vertices += mb.model->mesh.parts[mb.part].count;
         const Mesh& src = mb.model->mesh;
         const MeshPart& part = src.parts[mb.part];
         auto n = mb.m.normal_matrix();
@@ -150,12 +161,13 @@ Mesh merge_pieces(const std::vector<PropPiece>& pieces) {
         }
     }
     out.parts.push_back({0, std::uint32_t(out.vertices.size())});
+    out.parts.push_back({0, large_vertices});
     out.compute_bounds();
     return out;
 }
 
 void PropBatches::merge(Cell& c) {
-    Mesh out = merge_pieces(c.members);
+    Mesh out = merge_pieces(c.members, small_radius);
     c.centre = out.centre();
     c.radius = out.radius();
     c.gpu = std::make_unique<GpuMesh>(out);

@@ -29,18 +29,23 @@ struct PropPiece {
     Vec2 uv_scale{1, 1}, uv_offset{0, 0};
 };
 
-// The pieces' triangles in world space, as one part.
-Mesh merge_pieces(const std::vector<PropPiece>& pieces);
+// The pieces' triangles in world space, as one part; the pieces reaching at
+// least `large_radius` metres go first, and a second part holds only them.
+Mesh merge_pieces(std::vector<PropPiece> pieces, float large_radius = 0);
 
 class PropBatches {
 public:
-    // One merged mesh of a square, ready to draw with an identity model matrix.
+    // One merged mesh of a square, ready to draw with an identity model matrix:
+    // part 0 is every prop, part 1 only the large ones (for a square seen from afar).
     struct Batch {
         const GpuMesh* mesh;
         const Material* material;
         Vec3 centre;
         float radius;
     };
+    // Props smaller than this (metres from their centre) are left out of a square
+    // whose nearest edge is beyond far_distance: a few pixels in the fog.
+    static constexpr float small_radius = 1.5f, far_distance = 100;
 
     // Metres across a square.
     static constexpr float cell_size = 120;

@@ -62,7 +62,9 @@ void SceneRenderer::gather(Runtime& rt, const QualityEffects& q) {
     for (const PropBatches::Batch& b : batches_.end_frame()) {
         float distance = 0;
         if (!visible(b.centre, b.radius, distance)) continue;
-        opaque_.push_back({b.mesh, 0, Mat4::identity(), b.material, distance, false, b.centre, b.radius});
+        std::size_t part = distance - b.radius > PropBatches::far_distance ? 1 : 0;
+        if (b.mesh->part_vertices(part) == 0) continue;
+        opaque_.push_back({b.mesh, part, Mat4::identity(), b.material, distance, false, b.centre, b.radius});
     }
     for (auto it = prop_sources_.begin(); it != prop_sources_.end();)
         it = frame_ - it->second->last_used > 600 ? prop_sources_.erase(it) : std::next(it);

@@ -44,7 +44,7 @@ TEST(PropBatches, MergedPiecesAreInWorldSpaceWithTintTilingAndWindingBaked) {
     eng::Mesh out = eng::merge_pieces({moved, mirrored});
 
     ASSERT_EQ(out.vertices.size(), 6u);
-    ASSERT_EQ(out.parts.size(), 1u);
+    ASSERT_EQ(out.parts.size(), 2u);
     EXPECT_EQ(out.parts[0].count, 6u);
     EXPECT_EQ(out.vertices[0].position, (eng::Vec3{10, 2, 0}));
     EXPECT_EQ(out.vertices[0].color[0], 128);
@@ -57,6 +57,18 @@ TEST(PropBatches, MergedPiecesAreInWorldSpaceWithTintTilingAndWindingBaked) {
     EXPECT_NEAR(eng::length(out.vertices[3].normal), 1, 1e-4f);
     EXPECT_EQ(out.bounds_min, (eng::Vec3{-1, 0, 0}));
     EXPECT_EQ(out.bounds_max, (eng::Vec3{11, 2, 1}));
+}
+
+TEST(PropBatches, LargePiecesGoFirstAndASecondPartHoldsOnlyThem) {
+    eng::Model tri = triangle();
+    eng::PropPiece small{&tri, 1, 0, eng::Mat4::translation({0, 0, 0})};
+    eng::PropPiece large{&tri, 1, 0, eng::Mat4::translation({50, 0, 0}) * eng::Mat4::scaling({4, 4, 4})};
+    eng::Mesh out = eng::merge_pieces({small, large, small}, 1.5f);
+    ASSERT_EQ(out.parts.size(), 2u);
+    EXPECT_EQ(out.parts[0].count, 9u);
+    EXPECT_EQ(out.parts[1].first, 0u);
+    EXPECT_EQ(out.parts[1].count, 3u);
+    EXPECT_EQ(out.vertices[0].position, (eng::Vec3{50, 0, 0}));
 }
 
 struct Batching : ::testing::Test {
