@@ -113,11 +113,20 @@ void frame_at_quality(benchmark::State& state) {
             eng::Store::set_current(nullptr);
             return;
         }
+        // Where the wall time of the last game frame went: the game's update, sending the
+        // frame to GL (the scene walk, vertex shading and binning on this thread), and the
+        // wait for the rasteriser's threads and the swap.
+        double update_ms = 0, send_ms = 0;
         auto game_frame = [&] {
+            auto a = Clock::now();
             rt.frame(1.0 / 60);
+            auto b = Clock::now();
             fr.render(rt, w, h, 0);
+            auto c = Clock::now();
             window.swap();
             eng::gl::Finish();
+            update_ms = std::chrono::duration<double, std::milli>(b - a).count();
+            send_ms = std::chrono::duration<double, std::milli>(c - b).count();
         };
         auto floor_frame = [&] {
             eng::gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -131,13 +140,15 @@ void frame_at_quality(benchmark::State& state) {
         // The first frames compile the shader variants llvmpipe makes on demand.
         for (int i = 0; i < 3; ++i) game_frame(), floor_frame();
 
-        std::vector<double> ms, floor_ms, cpu_ms;
+        std::vector<double> ms, floor_ms, cpu_ms, update, send;
         for (auto _ : state) {
             double c0 = process_cpu_ms();
             auto t0 = Clock::now();
             game_frame();
             auto t1 = Clock::now();
             cpu_ms.push_back(process_cpu_ms() - c0);
+            update.push_back(update_ms);
+            send.push_back(send_ms);
             floor_frame();
             auto t2 = Clock::now();
             ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
@@ -149,6 +160,8 @@ void frame_at_quality(benchmark::State& state) {
         state.counters["floor_ms"] = floor_med;
         state.counters["x_floor"] = floor_med > 0 ? med / floor_med : 0;
         state.counters["cpu_ms"] = median(cpu_ms);
+        state.counters["update_ms"] = median(update);
+        state.counters["send_ms"] = median(send);
         state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
         state.counters["worst_ms"] = ms.back();
         state.counters["draws"] = fr.stats().draw_calls;

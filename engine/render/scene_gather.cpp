@@ -56,8 +56,32 @@ void SceneRenderer::gather(Runtime& rt, const QualityEffects& q) {
     opaque_.clear();
     transparent_.clear();
     frame_materials_.clear();
+    batches_.begin_frame(frame_);
     for (Scene* s : {&rt.active_scene(), &rt.persistent_scene()})
         for (auto& root : s->roots()) walk(*root, Mat4::identity(), q);
+    for (const PropBatches::Batch& b : batches_.end_frame()) {
+        float distance = 0;
+        if (!visible(b.centre, b.radius, distance)) continue;
+        std::size_t part = distance - b.radius > PropBatches::far_distance ? 1 : 0;
+        if (b.mesh->part_vertices(part) == 0) continue;
+        opaque_.push_back({b.mesh, part, Mat4::identity(), b.material, distance, false, b.centre, b.radius});
+    }
+    for (auto it = prop_sources_.begin(); it != prop_sources_.end();)
+        it = frame_ - it->second->last_used > 600 ? prop_sources_.erase(it) : std::next(it);
+}
+
+const Model& SceneRenderer::prop_source(const MeshRenderer& r, const std::string& key) {
+    auto it = prop_sources_.find(key);
+    if (it == prop_sources_.end()) {
+        auto source = std::make_unique<PropSource>();
+        if (!build_model(r.mesh, r.variant, r.size, World(world_), source->model)) source->model = Model{};
+        // Too large to merge: keep no copy (an empty mesh is never merged).
+        if (source->model.mesh.vertices.size() > PropBatches::most_vertices)
+            std::vector<Vertex>().swap(source->model.mesh.vertices);
+        it = prop_sources_.emplace(key, std::move(source)).first;
+    }
+    it->second->last_used = frame_;
+    return it->second->model;
 }
 
 void SceneRenderer::walk(GameObject& o, const Mat4& parent, const QualityEffects& q) {
@@ -109,19 +133,33 @@ void SceneRenderer::add_mesh_renderer(MeshRenderer& r, const Mat4& m, const Qual
         return;
     }
     if (kind && kind->detail && !keep_prop(position_id(m), q.prop_density)) return;
-    GpuModel* gm = models_.get(model_key(r, world_), frame_, [&](Model& out) {
+    const std::string key = model_key(r, world_);
+    // Vehicles move: they are never merged.
+    bool batched =
+        kind && !kind->blob_shadow && !defer_large_ && batches_.offer(&r, key, prop_source(r, key), m, &r.materials);
+    if (batched) {
+        ++stats_.objects;
+        // The batch shows it; the shadow map still takes it on its own.
+        if (!r.cast_shadows || q.shadow_map_size <= 0) return;
+    }
+    GpuModel* gm = models_.get(key, frame_, [&](Model& out) {
+        if (auto src = prop_sources_.find(key); src != prop_sources_.end() && !src->second->model.mesh.empty()) {
+            out = src->second->model;
+            return true;
+        }
         if (build_model(r.mesh, r.variant, r.size, World(world_), out)) return true;
         Log::warning("MeshRenderer on '" + r.game_object().path() + "': unknown mesh '" + r.mesh + "'");
         out = Model{};
         return true;  // cache the empty model so the warning is said once
     });
     if (!gm || gm->gpu->vertex_count() == 0) return;
-    add_model(*gm, m, &r.materials, r.cast_shadows);
+    add_model(*gm, m, &r.materials, r.cast_shadows, 0, batched);
+    if (batched) return;
     if (q.blob_shadows && kind && kind->blob_shadow) add_blob(m, gm->model.mesh);
 }
 
 void SceneRenderer::add_model(GpuModel& gm, const Mat4& m, const std::vector<Material>* overrides, bool caster,
-                              int layer) {
+                              int layer, bool shadow_only) {
     const Mesh& mesh = gm.model.mesh;
     float scale = max_scale(m);
     auto material = [&](std::size_t slot) {
@@ -144,12 +182,12 @@ void SceneRenderer::add_model(GpuModel& gm, const Mat4& m, const std::vector<Mat
     float distance = 0;
     Vec3 centre = m.transform_point(mesh.centre());
     float radius = mesh.radius() * scale + 0.5f;
-    if (!visible(centre, radius, distance)) {
-        // Out of view, but it may still throw a shadow into it.
+    if (shadow_only || !visible(centre, radius, distance)) {
+        // Out of view (or shown by a batch), but it may still throw a shadow into it.
         if (!caster) return;
         distance = -1;
     }
-    ++stats_.objects;
+    if (!shadow_only) ++stats_.objects;
     for (std::size_t p = 0; p < mesh.parts.size(); ++p) {
         if (mesh.parts[p].count == 0) continue;
         const Material* mat = material(p);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/render/gpu_mesh.hpp"
+#include "engine/render/prop_batches.hpp"
 #include "engine/render/quality.hpp"
 #include "engine/render/shader.hpp"
 #include "engine/scene/mat4.hpp"
@@ -85,7 +86,9 @@ private:
     Lighting make_lighting();
     void gather(Runtime& rt, const QualityEffects& q);
     void walk(GameObject& object, const Mat4& parent, const QualityEffects& q);
-    void add_model(GpuModel& model, const Mat4& m, const std::vector<Material>* overrides, bool caster, int layer = 0);
+    // `shadow_only`: drawn into the shadow map alone (its look comes from a batch).
+    void add_model(GpuModel& model, const Mat4& m, const std::vector<Material>* overrides, bool caster, int layer = 0,
+                   bool shadow_only = false);
     void add_mesh_renderer(MeshRenderer& r, const Mat4& m, const QualityEffects& q);
     void add_posed(MeshRenderer& r, const MeshKind& kind, const Mat4& m, bool blob);
     void add_blob(const Mat4& m, const Mesh& mesh);
@@ -101,6 +104,14 @@ private:
 
     Shader lit_[4];  // plain, textured, shadowed, both
     Shader cut_out_, depth_, sky_;
+    // The props' own models on the CPU, which the batches are merged from.
+    struct PropSource {
+        Model model;
+        std::int64_t last_used = 0;
+    };
+    const Model& prop_source(const MeshRenderer& r, const std::string& key);
+    std::unordered_map<std::string, std::unique_ptr<PropSource>> prop_sources_;
+    PropBatches batches_;
     ModelCache models_;
     TextureCache textures_;
     unsigned empty_vao_ = 0, clouds_ = 0;
