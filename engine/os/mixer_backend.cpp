@@ -63,10 +63,10 @@ void MixerBackend::set_pitch(VoiceId voice, float pitch) {
     b.pitch = std::isfinite(pitch) ? std::clamp(pitch, 0.25f, 4.0f) : 1.0f;
     if (b.registered) return;
     const Chunk* c = chunk_on_channel_[std::size_t(ch)];
-    if (!c || c->pcm.empty()) return;
-    b.pcm = reinterpret_cast<const std::int16_t*>(c->pcm.data());
+    if (!c || c->bytes == 0) return;
+    b.pcm = reinterpret_cast<const std::int16_t*>(c->data);
     b.channels = channels_;
-    b.frames = c->pcm.size() / (sizeof(std::int16_t) * std::size_t(std::max(channels_, 1)));
+    b.frames = c->bytes / (sizeof(std::int16_t) * std::size_t(std::max(channels_, 1)));
     b.loop = loop_on_channel_[std::size_t(ch)];
     b.pos = 0;
     if (Mix_RegisterEffect(ch, bend_effect, bend_done, &b) != 0) b.registered = true;
@@ -111,16 +111,27 @@ MixerBackend::Chunk* MixerBackend::chunk_for(const AudioClip& clip) {
         return nullptr;
     }
     std::size_t bytes = clip.samples.size() * sizeof(std::int16_t);
-    c->pcm.resize(bytes * std::size_t(std::max(cvt.len_mult, 1)));
-    std::memcpy(c->pcm.data(), clip.samples.data(), bytes);
-    cvt.buf = c->pcm.data();
-    cvt.len = int(bytes);
-    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
-        Log::warning("cannot convert clip '" + clip.name + "': " + SDL_GetError());
-        return nullptr;
+    if (!cvt.needed && c->pinned) {
+        // Already in the device's format (the music): play the library's samples, no copy.
+        c->data = reinterpret_cast<const unsigned char*>(clip.samples.data());
+        c->bytes = bytes;
+    } else {
+        c->pcm.resize(bytes * std::size_t(std::max(cvt.len_mult, 1)));
+        std::memcpy(c->pcm.data(), clip.samples.data(), bytes);
+        cvt.buf = c->pcm.data();
+        cvt.len = int(bytes);
+        if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
+            Log::warning("cannot convert clip '" + clip.name + "': " + SDL_GetError());
+            return nullptr;
+        }
+        // The converter wants room for its widest step; the result needs less.
+        c->pcm.resize(std::size_t(cvt.needed ? cvt.len_cvt : int(bytes)));
+        c->pcm.shrink_to_fit();
+        c->data = c->pcm.data();
+        c->bytes = c->pcm.size();
     }
-    c->pcm.resize(std::size_t(cvt.needed ? cvt.len_cvt : int(bytes)));
-    c->chunk = Mix_QuickLoad_RAW(c->pcm.data(), Uint32(c->pcm.size()));
+    // The mixer only reads a chunk's samples (effects work on a copy).
+    c->chunk = Mix_QuickLoad_RAW(const_cast<Uint8*>(c->data), Uint32(c->bytes));
     if (!c->chunk) return nullptr;
     return chunks_.emplace(&clip, std::move(c)).first->second.get();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The windowed game's sound: SDL_mixer, one channel per sounding voice, the
 // listener volume as the master volume. Clips (the synthesiser's PCM) are
-// converted to the device's format once and kept while they are in use. A voice
+// converted to the device's format once and kept while they are in use; a
+// library clip already in that format is played from its own samples. A voice
 // whose pitch is bent plays through a channel effect that reads its clip at the
 // bent rate (16-bit devices; on others pitch is left alone).
 #include <atomic>
@@ -43,7 +44,9 @@ public:
 
 private:
     struct Chunk {
-        std::vector<unsigned char> pcm;
+        std::vector<unsigned char> pcm;  // converted samples; empty when the clip's own are played
+        const unsigned char* data = nullptr;
+        std::size_t bytes = 0;
         Mix_Chunk* chunk = nullptr;
         ClipPtr pinned;  // keeps a library clip alive as long as its chunk
     };
