@@ -124,6 +124,7 @@ struct BodyNative {
     std::unique_ptr<btCollisionShape> empty_shape;  // stands in while the body has no colliders
     std::unique_ptr<btRigidBody> body;
     bool in_world = false;
+    bool bounded = false;  // padded bounds since it joined the world
     bool parts_dirty = true;
     BodyProps props;
     btVector3 inertia{1, 1, 1};
@@ -161,6 +162,36 @@ struct TriggerEvent {
 
 }  // namespace eng::physics_detail
 
+namespace eng::physics_detail {
+
+// Bullet re-bounds every active object at the start of each step. Here only the
+// dynamic bodies need that (their bounds then cover the motion about to be
+// integrated); kinematic bodies, triggers and static colliders are bounded once,
+// when their pose is pulled, and not again.
+class StepWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isActive() && !body->isStaticOrKinematicObject()) updateSingleAabb(body);
+        }
+    }
+    // The bounds the queries test (the proxy's), padded as updateSingleAabb pads
+    // them, without moving the body in the broadphase tree.
+    void refresh_query_bounds(btCollisionObject& o) const {
+        btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+        if (!proxy) return;
+        btVector3 lo, hi;
+        o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+        const btVector3 pad(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+        proxy->m_aabbMin = lo - pad;
+        proxy->m_aabbMax = hi + pad;
+    }
+};
+
+}  // namespace eng::physics_detail
+
 namespace eng {
 
 struct PhysicsWorld::Impl {
@@ -171,7 +202,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    physics_detail::StepWorld world{&dispatcher, &broadphase, &solver, &config};
     btGhostPairCallback ghost_pairs;
     Vec3 gravity{0, -9.81f, 0};
 
