@@ -164,6 +164,23 @@ struct TriggerEvent {
 
 namespace eng::physics_detail {
 
+// A trigger near a static mesh or heightfield, as the step's narrow phase found it.
+struct StaticTouch {
+    ColliderNative* trigger;
+    ColliderNative* fixed;
+    float distance;  // the nearest triangle's, negative inside
+};
+
+// The narrow phase, with two shortcuts for triggers (trigger_touch.cpp): a trigger
+// riding on a body never tests that body, and a convex trigger against a static
+// mesh or heightfield only asks whether it touches any triangle (stopping at the
+// first), instead of keeping contact points with every triangle under it.
+class StepDispatcher : public btCollisionDispatcher {
+public:
+    explicit StepDispatcher(btCollisionConfiguration* config);
+    std::vector<StaticTouch> static_touches;  // this step's, read and cleared with its events
+};
+
 // Bullet re-bounds every active object at the start of each step. Here only the
 // dynamic bodies need that (their bounds then cover the motion about to be
 // integrated); kinematic bodies, triggers and static colliders are bounded once,
@@ -199,7 +216,7 @@ struct PhysicsWorld::Impl {
     ~Impl();
 
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    physics_detail::StepDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     physics_detail::StepWorld world{&dispatcher, &broadphase, &solver, &config};
