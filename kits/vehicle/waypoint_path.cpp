@@ -113,6 +113,9 @@ Vec3 WaypointPath::lane_point(float s, float lateral, PathCursor& at) const {
 float WaypointPath::curvature_at(float s, float h) const {
     if (!valid()) return 0;
     // A cursor for each of the three points: a sweep of s moves each one a segment at most.
+    // Most of a road is straight between its waypoints: no turn without one in the window.
+    const float before = wrap(s - h), after = wrap(s + h);
+    if (before <= after && segment_at(before, curve_at_[0]) == segment_at(after, curve_at_[2])) return 0;
     const Vec3 here = point_at(s, curve_at_[1]);
     Vec3 a = normalized(flat(here - point_at(s - h, curve_at_[0])));
     Vec3 b = normalized(flat(point_at(s + h, curve_at_[2]) - here));
