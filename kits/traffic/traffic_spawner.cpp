@@ -286,7 +286,7 @@ bool TrafficSpawner::try_spawn(float player_s, bool first_fill) {
     if (!car_templates.empty() && !car_templates[std::size_t(kind)]) return false;
     // Most tries fail on the checks below: the segment is looked up once, and
     // the car turned only for the last one.
-    PathCursor at;
+    PathCursor at{-1};
     if (route_.segment_length_at(s, at) > gap_length) return false;
     const Vec3 size = model_size(kind);
     const Vec3 along_road = route_.direction_at(s, at);

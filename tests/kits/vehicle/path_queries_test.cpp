@@ -138,6 +138,22 @@ TEST(PathQueries, CurvatureTurnsOnlyWhereAWaypointIsInTheWindow) {
     }
 }
 
+// The cheap bound the AI plans its speed with never falls below the curvature
+// itself (but for the curvature's own rounding on near-straights, for which the
+// AI pads it), over the AI's windows, and tells a straight stretch from a bend.
+TEST(PathQueries, TheCurvatureBoundHoldsAlongAWindingLine) {
+    for (bool loop : {false, true}) {
+        eng::WaypointPath path;
+        path.build(curvy_points(), loop);
+        for (float h : {5.0f, 12.0f, 25.0f})
+            for (float s = -5; s < path.length() + 5; s += 0.37f)
+                ASSERT_GE(path.curvature_bound(s, h) * 1.001f + 2e-4f, path.curvature_at(s, h))
+                    << "loop " << loop << " h " << h << " s " << s;
+        EXPECT_EQ(path.curvature_bound(60, 6), 0.0f) << "on the first straight";
+        EXPECT_GT(path.curvature_bound(120 + 20, 6), 0.0f) << "in the hairpin";
+    }
+}
+
 struct RoadLocate : ride::VehicleTest {};
 
 TEST_F(RoadLocate, FindsTheSpotALookAtEverySectionFinds) {
