@@ -177,8 +177,9 @@ struct StaticTouch {
 // first), instead of keeping contact points with every triangle under it.
 class StepDispatcher : public btCollisionDispatcher {
 public:
-    explicit StepDispatcher(btCollisionConfiguration* config);
+    StepDispatcher(btCollisionConfiguration* config, const std::vector<PairKey>& inside);
     std::vector<StaticTouch> static_touches;  // this step's, read and cleared with its events
+    const std::vector<PairKey>& inside;       // (trigger, other) pairs inside as of the last step
 };
 
 // Bullet re-bounds every active object at the start of each step. Here only the
@@ -216,7 +217,8 @@ struct PhysicsWorld::Impl {
     ~Impl();
 
     btDefaultCollisionConfiguration config;
-    physics_detail::StepDispatcher dispatcher{&config};
+    std::vector<physics_detail::PairKey> inside;  // (trigger, other), in the order they began
+    physics_detail::StepDispatcher dispatcher{&config, inside};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     physics_detail::StepWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -236,7 +238,6 @@ struct PhysicsWorld::Impl {
 
     // In the order they began, so events come out in a repeatable order.
     std::vector<physics_detail::PairKey> touching;  // contact pairs, a < b
-    std::vector<physics_detail::PairKey> inside;    // (trigger, other)
 
     // Build (physics_build.cpp).
     void rebuild();
