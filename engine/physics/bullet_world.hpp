@@ -124,6 +124,7 @@ struct BodyNative {
     std::unique_ptr<btCollisionShape> empty_shape;  // stands in while the body has no colliders
     std::unique_ptr<btRigidBody> body;
     bool in_world = false;
+    bool bounded = false;  // padded bounds since it joined the world
     bool parts_dirty = true;
     BodyProps props;
     btVector3 inertia{1, 1, 1};
@@ -161,6 +162,54 @@ struct TriggerEvent {
 
 }  // namespace eng::physics_detail
 
+namespace eng::physics_detail {
+
+// A trigger near a static mesh or heightfield, as the step's narrow phase found it.
+struct StaticTouch {
+    ColliderNative* trigger;
+    ColliderNative* fixed;
+    float distance;  // the nearest triangle's, negative inside
+};
+
+// The narrow phase, with two shortcuts for triggers (trigger_touch.cpp): a trigger
+// riding on a body never tests that body, and a convex trigger against a static
+// mesh or heightfield only asks whether it touches any triangle (stopping at the
+// first), instead of keeping contact points with every triangle under it.
+class StepDispatcher : public btCollisionDispatcher {
+public:
+    StepDispatcher(btCollisionConfiguration* config, const std::vector<PairKey>& inside);
+    std::vector<StaticTouch> static_touches;  // this step's, read and cleared with its events
+    const std::vector<PairKey>& inside;       // (trigger, other) pairs inside as of the last step
+};
+
+// Bullet re-bounds every active object at the start of each step. Here only the
+// dynamic bodies need that (their bounds then cover the motion about to be
+// integrated); kinematic bodies, triggers and static colliders are bounded once,
+// when their pose is pulled, and not again.
+class StepWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isActive() && !body->isStaticOrKinematicObject()) updateSingleAabb(body);
+        }
+    }
+    // The bounds the queries test (the proxy's), padded as updateSingleAabb pads
+    // them, without moving the body in the broadphase tree.
+    void refresh_query_bounds(btCollisionObject& o) const {
+        btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+        if (!proxy) return;
+        btVector3 lo, hi;
+        o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+        const btVector3 pad(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+        proxy->m_aabbMin = lo - pad;
+        proxy->m_aabbMax = hi + pad;
+    }
+};
+
+}  // namespace eng::physics_detail
+
 namespace eng {
 
 struct PhysicsWorld::Impl {
@@ -176,10 +225,11 @@ struct PhysicsWorld::Impl {
         return info;
     }
     btDefaultCollisionConfiguration config{pool_sizes()};
-    btCollisionDispatcher dispatcher{&config};
+    std::vector<physics_detail::PairKey> inside;  // (trigger, other), in the order they began
+    physics_detail::StepDispatcher dispatcher{&config, inside};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    physics_detail::StepWorld world{&dispatcher, &broadphase, &solver, &config};
     btGhostPairCallback ghost_pairs;
     Vec3 gravity{0, -9.81f, 0};
 
@@ -196,7 +246,6 @@ struct PhysicsWorld::Impl {
 
     // In the order they began, so events come out in a repeatable order.
     std::vector<physics_detail::PairKey> touching;  // contact pairs, a < b
-    std::vector<physics_detail::PairKey> inside;    // (trigger, other)
 
     // Build (physics_build.cpp).
     void rebuild();

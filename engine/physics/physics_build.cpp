@@ -357,6 +357,7 @@ void PhysicsWorld::Impl::add_body_to_world(BodyNative& bn) {
     bool kin = bn.props.kinematic;
     world.addRigidBody(bn.body.get(), kin ? group_kinematic : group_dynamic, kin ? mask_kinematic : mask_dynamic);
     bn.in_world = true;
+    bn.bounded = false;
     targets_dirty = true;
 }
 

@@ -125,6 +125,15 @@ void PhysicsWorld::Impl::collect_events(std::vector<ContactEvent>& contacts, std
             it->contacts.push_back(cp);
         }
     }
+    for (const StaticTouch& t : dispatcher.static_touches) {
+        if (!t.fixed->owner->native_) continue;
+        PairKey k{t.trigger->owner, t.fixed->owner};
+        if (contains(now_inside_set, k)) continue;
+        if (t.distance > enter_separation && !contains(was_inside, k)) continue;
+        now_inside_set.insert(k);
+        now_inside.push_back(k);
+    }
+    dispatcher.static_touches.clear();
     sweep_fast_parts(now_inside_set, was_inside, triggers);
     for (const PairKey& k : now_inside)
         if (!contains(was_inside, k))

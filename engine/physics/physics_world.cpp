@@ -197,11 +197,17 @@ void PhysicsWorld::Impl::pull_poses() {
             continue;
         }
         btTransform pose = bt_pose(p + r * bn.com_offset, r);
+        // A kinematic body standing still keeps its bounds (set once after it joined).
+        if (bn.props.kinematic && bn.bounded && pose == bn.body->getWorldTransform()) continue;
         bn.body->setWorldTransform(pose);
         // A kinematic body keeps its previous pose as the interpolation pose, so
         // Bullet sees how far it moved and pushes dynamic bodies accordingly.
         if (!bn.props.kinematic) bn.body->setInterpolationWorldTransform(pose);
-        if (bn.in_world) world.updateSingleAabb(bn.body.get());
+        // Dynamic bodies are bounded in the step itself (StepWorld::updateAabbs).
+        if (bn.in_world && bn.props.kinematic) {
+            world.updateSingleAabb(bn.body.get());
+            bn.bounded = true;
+        }
         bn.written = true;
         bn.written_local_pos = tf.local_position();
         bn.written_local_rot = tf.local_rotation();
@@ -285,9 +291,10 @@ void PhysicsWorld::Impl::write_back() {
         bn.written_local_rot = tf.local_rotation();
         rb.velocity = bn.written_velocity = from_bt(bn.body->getLinearVelocity());
         rb.angular_velocity = bn.written_angular = from_bt(bn.body->getAngularVelocity());
-        // Bullet refreshes bounds before integrating; refresh them after, so queries
-        // between steps see bodies where they are. Nothing else moved in the step.
-        world.updateSingleAabb(bn.body.get());
+        // Bullet bounds bodies before integrating; queries between steps read the
+        // bounds where the bodies are now. Only the query's copy is refreshed: the
+        // broadphase takes the body's new bounds at the start of the next step.
+        world.refresh_query_bounds(*bn.body);
     }
 }
 

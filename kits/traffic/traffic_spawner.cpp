@@ -135,7 +135,7 @@ void TrafficSpawner::update() {
         amount = std::max(amount, 0);
     }
     refuse_own_templates();
-    view_ = Camera::main();
+    look_through_camera();
     Vec3 at = p->transform().position();
     auto seen = player_s_ < 0 ? route_.project(at) : route_.project(at, player_s_);
     player_s_ = seen.s;
@@ -228,19 +228,29 @@ Vec3 TrafficSpawner::model_size(int kind) const {
     return default_size;
 }
 
-bool TrafficSpawner::in_view(Vec3 p, Vec3 size) const {
-    const Camera* cam = view_.get();
-    if (!cam) return false;
+void TrafficSpawner::look_through_camera() {
+    view_.camera = Camera::main();
+    const Camera* cam = view_.camera.get();
+    if (!cam) return;
     const Transform& tf = cam->transform();
-    const Vec3 to = p + Vec3{0, size.y * 0.5f, 0} - tf.position();
+    view_.position = tf.position();
+    view_.forward = tf.forward();
+    view_.clear_view = cam->far_clip * view_share;
+    // The view cone, horizontally as wide as a 2:1 screen.
+    const float half_v = std::clamp(cam->fov, 1.0f, 170.0f) * 0.5f * deg_to_rad;
+    view_.half_width = std::atan(std::tan(half_v) * 2.0f);
+}
+
+bool TrafficSpawner::in_view(Vec3 p, Vec3 size) const {
+    if (!view_.camera) return false;
+    const Vec3 to = p + Vec3{0, size.y * 0.5f, 0} - view_.position;
     const float d = length(to);
     const float radius = length(size) * 0.5f;
     if (d < radius + 15) return true;  // right by the camera: in sight whichever way it looks
-    if (d - radius > cam->far_clip * view_share) return false;
-    // The view cone, horizontally as wide as a 2:1 screen, widened by the car's own size.
-    const float half_v = std::clamp(cam->fov, 1.0f, 170.0f) * 0.5f * deg_to_rad;
-    const float half = std::atan(std::tan(half_v) * 2.0f) + std::asin(std::min(radius / d, 1.0f)) + 0.05f;
-    return dot(to / d, tf.forward()) > std::cos(std::min(half, pi));
+    if (d - radius > view_.clear_view) return false;
+    // The cone widened by the car's own size.
+    const float half = view_.half_width + std::asin(std::min(radius / d, 1.0f)) + 0.05f;
+    return dot(to / d, view_.forward) > std::cos(std::min(half, pi));
 }
 
 bool TrafficSpawner::try_spawn(float player_s, bool first_fill) {
@@ -248,12 +258,15 @@ bool TrafficSpawner::try_spawn(float player_s, bool first_fill) {
     const int kinds = car_templates.empty() ? int(models().size()) : int(car_templates.size());
     // Oncoming cars meet the player soonest, so they get the larger share; a
     // lane of the wanted direction is picked when there is one.
-    std::vector<float> pool;
     const bool oncoming = Random::value() < oncoming_share;
+    const int matching = int(std::count_if(lanes.begin(), lanes.end(), [&](float l) { return (l < 0) == oncoming; }));
+    int pick = Random::range(0, matching > 0 ? matching : int(lanes.size()));
+    float lane = lanes.front();
     for (float l : lanes)
-        if ((l < 0) == oncoming) pool.push_back(l);
-    if (pool.empty()) pool = lanes;
-    const float lane = pool[std::size_t(Random::range(0, int(pool.size())))];
+        if ((matching == 0 || (l < 0) == oncoming) && pick-- == 0) {
+            lane = l;
+            break;
+        }
     const int dir = lane >= 0 ? 1 : -1;
     float lo = player_s + spawn_ahead_min, hi = player_s + spawn_ahead_max;
     if (first_fill) {
@@ -271,12 +284,13 @@ bool TrafficSpawner::try_spawn(float player_s, bool first_fill) {
     const float s = Random::range(lo, hi);
     const int kind = Random::range(0, kinds);
     if (!car_templates.empty() && !car_templates[std::size_t(kind)]) return false;
+    // Most tries fail on the checks below: the segment is looked up once, and
+    // the car turned only for the last one.
+    PathCursor at{-1};
+    if (route_.segment_length_at(s, at) > gap_length) return false;
     const Vec3 size = model_size(kind);
-    const Vec3 base = route_.point_at(s) + route_.side_at(s) * lane;
-    const Vec3 heading = route_.direction_at(s) * float(dir);
-    const Quat rot = Quat::look_rotation(heading);
-
-    if (on_gap(s)) return false;
+    const Vec3 along_road = route_.direction_at(s, at);
+    const Vec3 base = route_.point_at(s, at) + cross(Vec3::up(), along_road) * lane;
     // Cars appear where the player cannot watch them do it (the first fill happens before the race is shown).
     if (!first_fill && in_view(base, size)) return false;
     // The space must be free of the cars (the physics has not seen those placed this frame yet) and the player...
@@ -285,6 +299,7 @@ bool TrafficSpawner::try_spawn(float player_s, bool first_fill) {
             return false;
     if (GameObject* p = find_player(); p && distance(p->transform().position(), base) < spacing) return false;
     // ...and of every other body (another rider, a barrier; the road itself is static).
+    const Quat rot = Quat::look_rotation(along_road * float(dir));
     QueryOptions q;
     q.include_static = false;
     Vec3 half{size.x * 0.5f + 0.5f, size.y * 0.5f, size.z * 0.5f + spacing * 0.5f};

@@ -126,7 +126,15 @@ private:
     float player_lateral_ = 0;
     float player_along_ = 0;  // m/s along the path
     bool player_seen_ = false;
-    Ref<Camera> view_;  // looked up once per update: the search walks every component
+    // The main camera and its view, looked up once per update: the search walks
+    // every component, and a car placed is tested against the view many times.
+    struct View {
+        Ref<Camera> camera;
+        Vec3 position, forward;
+        float clear_view = 0, half_width = 0;
+    };
+    View view_;
+    void look_through_camera();
     bool filled_ = false;
     bool warned_path_ = false, warned_player_ = false;
 };

@@ -114,6 +114,12 @@ float VehicleAI::target_speed(const VehicleController& vc, float v) const {
     for (float d = 0; d <= horizon; d += 3) {
         float s = progress + d;
         if (!loop && s > route_.length()) break;
+        // Braking room alone allows the speed from here on: nothing farther can lower it.
+        if (2 * a_brake * d >= want * want * 1.001f) break;
+        // Most samples turn too little to matter: the path's bound on the turn tells
+        // so (padded for rounding) without working out the turn itself.
+        const float most = route_.curvature_bound(s, curve_window_) * 1.001f + 2e-4f;
+        if (a_lat / most + 2 * a_brake * d >= want * want * 1.001f) continue;
         float k = route_.curvature_at(s, curve_window_);
         if (k < 1e-4f) continue;
         float corner = std::sqrt(a_lat / k);

@@ -39,6 +39,18 @@ void WaypointPath::build(std::vector<Vec3> points, bool loop) {
         Vec3 c = normalized(before + after);
         corner_[i] = c == Vec3{} ? (has_after ? after : before) : c;
     }
+    // The turn at each point between its segments, for curvature bounds.
+    turned_.assign(cum_.size(), 0.0f);
+    auto heading = [&](std::size_t seg) { return normalized(flat(points_[(seg + 1) % n] - points_[seg])); };
+    for (std::size_t i = 1; i < cum_.size(); ++i) {
+        float turn = 0;
+        if (i < segments) {
+            const Vec3 a = heading(i - 1), b = heading(i);
+            // A vertical segment has no heading: count it as any turn at all.
+            turn = a == Vec3{} || b == Vec3{} ? pi : std::acos(std::clamp(dot(a, b), -1.0f, 1.0f));
+        }
+        turned_[i] = turned_[i - 1] + turn;
+    }
     cursor_ = {};
     for (PathCursor& c : curve_at_) c = {};
 }
@@ -61,7 +73,7 @@ int WaypointPath::segment_at(float s, PathCursor& at) const {
         return (k == 0 || cum_[std::size_t(k)] <= s) && (k == n - 1 || s < cum_[std::size_t(k) + 1]);
     };
     int i = std::clamp(at.segment, 0, n - 1);
-    for (int step = 0; step < 16 && !holds(i); ++step) {
+    for (int step = 0; at.segment >= 0 && step < 16 && !holds(i); ++step) {
         if (i < n - 1 && s >= cum_[std::size_t(i) + 1])
             ++i;
         else if (i > 0 && s < cum_[std::size_t(i)])
@@ -113,12 +125,26 @@ Vec3 WaypointPath::lane_point(float s, float lateral, PathCursor& at) const {
 float WaypointPath::curvature_at(float s, float h) const {
     if (!valid()) return 0;
     // A cursor for each of the three points: a sweep of s moves each one a segment at most.
+    // Most of a road is straight between its waypoints: no turn without one in the window.
+    const float before = wrap(s - h), after = wrap(s + h);
+    if (before <= after && segment_at(before, curve_at_[0]) == segment_at(after, curve_at_[2])) return 0;
     const Vec3 here = point_at(s, curve_at_[1]);
     Vec3 a = normalized(flat(here - point_at(s - h, curve_at_[0])));
     Vec3 b = normalized(flat(point_at(s + h, curve_at_[2]) - here));
     if (a == Vec3{} || b == Vec3{}) return 0;
     float angle = std::acos(std::clamp(dot(a, b), -1.0f, 1.0f));
     return angle / h;
+}
+
+float WaypointPath::curvature_bound(float s, float h) const {
+    if (!valid()) return 0;
+    const float before = wrap(s - h), after = wrap(s + h);
+    // Round the end of a loop: no bound worth the work.
+    if (before > after) return 1e9f;
+    const int first = segment_at(before, curve_at_[0]), last = segment_at(after, curve_at_[2]);
+    // The points between the two ends of the window; the chords either side of s
+    // keep to the headings of the segments between them.
+    return (turned_[std::size_t(last)] - turned_[std::size_t(first)]) / h;
 }
 
 WaypointPath::Projection WaypointPath::project(Vec3 p, float near_s, float behind, float ahead) const {

@@ -14,7 +14,9 @@ namespace eng {
 
 class GameObject;
 
-// The segment a path query last landed on; one per user of a shared path.
+// The segment a path query last landed on; one per user of a shared path. A
+// cursor of -1 knows nowhere, so its first query searches the whole line (for a
+// query that jumps anywhere).
 struct PathCursor {
     int segment = 0;
 };
@@ -65,13 +67,17 @@ public:
     Vec3 lane_point(float s, float lateral, PathCursor& at) const;
     // Turning per metre around s (1 / radius), from the heading change over 2h.
     float curvature_at(float s, float h = 4) const;
+    // At least curvature_at(s, h), from the turns at the waypoints inside the
+    // window (a heading change there cannot exceed their sum); far cheaper.
+    float curvature_bound(float s, float h = 4) const;
 
 private:
     int segment_at(float s, PathCursor& at) const;
 
     std::vector<Vec3> points_;
-    std::vector<float> cum_;    // distance at each point; with a loop, one more for the closing segment
-    std::vector<Vec3> corner_;  // horizontal unit cross direction at each point, halfway between its segments'
+    std::vector<float> cum_;     // distance at each point; with a loop, one more for the closing segment
+    std::vector<Vec3> corner_;   // horizontal unit cross direction at each point, halfway between its segments'
+    std::vector<float> turned_;  // heading change (rad) summed over the points up to each one
     bool loop_ = false;
     const GameObject* built_for_ = nullptr;
     int built_count_ = -1;

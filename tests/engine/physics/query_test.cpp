@@ -79,6 +79,35 @@ TEST_F(PhysicsQueries, ObjectsMovedByHandAreSeenAfterSync) {
     EXPECT_TRUE(world().overlap_sphere({0, 0, 0}, 0.7f).empty());
 }
 
+// Bounds are refreshed only for what moved: a falling body, a kinematic body
+// that stands still for a while and then moves on, each found between steps
+// where it is, and nowhere else.
+TEST_F(PhysicsQueries, BodiesAreFoundBetweenStepsWhereTheyAre) {
+    auto* falling = object("Falling", {0, 10, 0});
+    box(falling, {1, 1, 1});
+    body(falling);
+    auto* mover = object("Mover", {10, 0, 0});
+    box(mover, {1, 1, 1});
+    body(mover)->is_kinematic = true;
+    auto found = [&](Vec3 at) {
+        eng::RaycastHit hit;
+        return world().raycast(at + Vec3{0, 0, -5}, {0, 0, 1}, 10, hit) ? hit.collider->game_object().name()
+                                                                        : std::string("nothing");
+    };
+    seconds(0.5);
+    const Vec3 fell = falling->transform().position();
+    ASSERT_LT(fell.y, 9.0f);
+    EXPECT_EQ(found(fell), "Falling");
+    EXPECT_EQ(found({0, 10, 0}), "nothing") << "not where it started";
+    EXPECT_EQ(found({10, 0, 0}), "Mover") << "standing still";
+    for (int i = 1; i <= 30; ++i) {
+        mover->transform().set_position({10, 0, 0.2f * float(i)});
+        rt.frame(dt);
+    }
+    EXPECT_EQ(found({10, 0, 6}), "Mover");
+    EXPECT_EQ(found({10, 0, 0}), "nothing");
+}
+
 // A slope of 200 triangles (y = x / 2 over 20 x 20 m in its own space) on a
 // placed, turned and stretched object: rays land where the slope is, from above
 // or below, short or long, and follow it when it is moved.

@@ -1,3 +1,5 @@
+#include "engine/physics/heightfield_collider.hpp"
+#include "engine/physics/mesh_collider.hpp"
 #include "engine/physics/physics_testing.hpp"
 #include "tests/engine/physics/physics_fixture.hpp"
 
@@ -81,6 +83,38 @@ TEST_F(PhysicsTriggers, ZoneRidingOnABodySeesStaticObstaclesButNotItsOwnBody) {
     box(hurdle, {1, 1, 1});
     seconds(2);
     EXPECT_EQ(events, (Events{"closecall: enter Hurdle", "closecall: exit Hurdle"}));
+}
+
+// A zone riding on a body over a 4 x 4 m patch of ground (its top at y = 0),
+// made as a mesh or as a heightfield: the zone dipping into it enters and exits
+// once; a zone passing a little above it never enters.
+TEST_F(PhysicsTriggers, ZoneRidingOnABodyTouchesGroundMeshesOnlyWhereItReachesThem) {
+    for (const char* kind : {"mesh", "heightfield"}) {
+        SCOPED_TRACE(kind);
+        events.clear();
+        auto* ground = object("Ground", {0, 0, 20});
+        if (std::string(kind) == "mesh") {
+            ground->add_component<eng::MeshCollider>()->set_triangles({{-2, 0, -2}, {2, 0, -2}, {2, 0, 2}, {-2, 0, 2}},
+                                                                      {0, 2, 1, 0, 3, 2});
+        } else {
+            ground->add_component<eng::HeightfieldCollider>()->set_heights(2, 2, {4, 4}, std::vector<float>(9, 0.0f));
+        }
+        auto* bike = slider("Bike", -10, 8);
+        bike->transform().set_position({-10, 1, 20});
+        auto* dipping = object("Dipping", {0, 0, 0}, bike);
+        dipping->transform().set_local_position({0, -0.6f, 0});  // its bottom 0.1 m into the ground
+        box(dipping, {1, 1, 1}, true);
+        log(dipping, "dipping");
+        auto* above = object("Above", {0, 0, 0}, bike);
+        above->transform().set_local_position({0, -0.2f, 0});  // 0.3 m clear of it
+        box(above, {1, 1, 1}, true);
+        log(above, "above");
+        seconds(2.5);
+        EXPECT_EQ(events, (Events{"dipping: enter Ground", "dipping: exit Ground"}));
+        bike->set_active(false);
+        ground->set_active(false);
+        rt.frame(dt);
+    }
 }
 
 TEST_F(PhysicsTriggers, DeactivatingInsideGivesNoExitAndReactivatingEntersAgain) {

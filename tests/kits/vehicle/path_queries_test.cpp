@@ -106,6 +106,54 @@ TEST(PathQueries, LanePointsBendSmoothlyRoundTheWaypoints) {
     }
 }
 
+// Curvature comes from the heading change over the window round s: none on a
+// straight stretch, a quarter turn spread over the window right at a square
+// corner, some turn wherever a corner is in the window (the corner where a loop
+// closes on itself too).
+TEST(PathQueries, CurvatureTurnsOnlyWhereAWaypointIsInTheWindow) {
+    constexpr float h = 4, quarter = 1.5707963f / h;
+    struct Case {
+        const char* what;
+        bool loop;
+        float s;
+        float want;  // negative: some turn, less than at the corner
+    };
+    eng::WaypointPath path;
+    // A 40 m square (corners at s = 40, 80, 120; a loop closes at s = 0 / 160).
+    const std::vector<Vec3> square{{0, 0, 0}, {40, 0, 0}, {40, 0, 40}, {0, 0, 40}};
+    for (const Case& c :
+         {Case{"straight", false, 20, 0}, Case{"just clear of a corner", false, 40 - h - 0.1f, 0},
+          Case{"at a corner", false, 40, quarter}, Case{"just inside a corner's window", false, 80 + h - 0.5f, -1},
+          Case{"the loop's closing corner", true, 0, quarter}, Case{"before it", true, 159, -1},
+          Case{"straight on a loop", true, 140, 0}, Case{"off the end", false, 130, 0}}) {
+        SCOPED_TRACE(c.what);
+        path.build(square, c.loop);
+        const float k = path.curvature_at(c.s, h);
+        if (c.want >= 0) {
+            EXPECT_NEAR(k, c.want, 1e-4f);
+        } else {
+            EXPECT_GT(k, 0.01f);
+            EXPECT_LT(k, quarter);
+        }
+    }
+}
+
+// The cheap bound the AI plans its speed with never falls below the curvature
+// itself (but for the curvature's own rounding on near-straights, for which the
+// AI pads it), over the AI's windows, and tells a straight stretch from a bend.
+TEST(PathQueries, TheCurvatureBoundHoldsAlongAWindingLine) {
+    for (bool loop : {false, true}) {
+        eng::WaypointPath path;
+        path.build(curvy_points(), loop);
+        for (float h : {5.0f, 12.0f, 25.0f})
+            for (float s = -5; s < path.length() + 5; s += 0.37f)
+                ASSERT_GE(path.curvature_bound(s, h) * 1.001f + 2e-4f, path.curvature_at(s, h))
+                    << "loop " << loop << " h " << h << " s " << s;
+        EXPECT_EQ(path.curvature_bound(60, 6), 0.0f) << "on the first straight";
+        EXPECT_GT(path.curvature_bound(120 + 20, 6), 0.0f) << "in the hairpin";
+    }
+}
+
 struct RoadLocate : ride::VehicleTest {};
 
 TEST_F(RoadLocate, FindsTheSpotALookAtEverySectionFinds) {
