@@ -141,31 +141,57 @@ unsigned upload_texture(const PixelImage& img, bool mipmaps, bool repeat) {
 }
 
 TextureCache::~TextureCache() {
-    if (!gl::loaded()) return;
-    for (auto& [name, id] : textures_)
-        if (id) gl::DeleteTextures(1, &id);
-    if (white_) gl::DeleteTextures(1, &white_);
+    if (gl::loaded() && array_) gl::DeleteTextures(1, &array_);
 }
 
-unsigned TextureCache::get(const std::string& name) {
-    auto it = textures_.find(name);
-    if (it != textures_.end()) return it->second;
-    PixelImage img = make_texture(name, 128);
-    unsigned id = 0;
-    if (img.rgba.empty())
+int TextureCache::layer(const std::string& name) {
+    auto it = layers_.find(name);
+    if (it != layers_.end()) return it->second;
+    int at = -1;
+    if (is_texture_name(name)) {
+        at = int(names_.size());
+        names_.push_back(name);
+    } else {
         Log::warning("unknown texture '" + name + "'; drawing the material without it");
-    else
-        id = upload_texture(img, true, true);
-    textures_.emplace(name, id);
-    return id;
+    }
+    layers_.emplace(name, at);
+    return at;
 }
 
-unsigned TextureCache::white() {
-    if (!white_) {
-        PixelImage img{1, 1, {255, 255, 255, 255}};
-        white_ = upload_texture(img, false, true);
+int TextureCache::white() {
+    // Not a texture name, so no material can ask for it by mistake.
+    auto it = layers_.find("");
+    if (it != layers_.end()) return it->second;
+    int at = int(names_.size());
+    names_.push_back("");
+    layers_.emplace("", at);
+    return at;
+}
+
+unsigned TextureCache::texture() {
+    if (built_ == names_.size()) return array_;
+    // New names come in the first frames only; the layers are remade then, once.
+    const std::size_t layer_bytes = std::size_t(size) * size * 4;
+    std::vector<std::uint8_t> pixels(layer_bytes * names_.size(), 255);
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        if (names_[i].empty()) continue;  // white
+        PixelImage img = make_texture(names_[i], size);
+        if (img.rgba.size() == layer_bytes)
+            std::copy(img.rgba.begin(), img.rgba.end(), pixels.begin() + i * layer_bytes);
     }
-    return white_;
+    if (array_) gl::DeleteTextures(1, &array_);
+    gl::GenTextures(1, &array_);
+    gl::BindTexture(GL_TEXTURE_2D_ARRAY, array_);
+    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl::TexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, size, size, GLsizei(names_.size()), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   pixels.data());
+    gl::TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    gl::TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    gl::TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::GenerateMipmap(GL_TEXTURE_2D_ARRAY);
+    gl::TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    built_ = names_.size();
+    return array_;
 }
 
 }  // namespace eng

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/textures.hpp"
 #include "engine/scene/mesh_library.hpp"
@@ -82,17 +83,26 @@ private:
     std::unordered_map<std::string, std::unique_ptr<GpuModel>> models_;
 };
 
+// The procedural textures in use, as the layers of one array texture that the
+// 3D pass binds once: a software rasteriser hands its queued draws to its threads
+// and waits for them when a frame switches between textures mid-scene.
 class TextureCache {
 public:
     ~TextureCache();
-    // The GL texture of a procedural texture; 0 (logged once) for an unknown name.
-    unsigned get(const std::string& name);
-    // A plain white texture, for materials without one.
-    unsigned white();
+    // The layer of a procedural texture; -1 (logged once) for an unknown name.
+    // A new name makes the array be built again (see texture()).
+    int layer(const std::string& name);
+    // A plain white layer, for materials without a texture.
+    int white();
+    // The array with every layer asked for so far; 0 while there is none.
+    unsigned texture();
+    static constexpr int size = 128;
 
 private:
-    std::map<std::string, unsigned> textures_;
-    unsigned white_ = 0;
+    std::map<std::string, int> layers_;  // -1: unknown
+    std::vector<std::string> names_;     // by layer
+    unsigned array_ = 0;
+    std::size_t built_ = 0;  // layers in array_
 };
 
 unsigned upload_texture(const PixelImage& image, bool mipmaps, bool repeat);
