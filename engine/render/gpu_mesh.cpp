@@ -144,53 +144,61 @@ TextureCache::~TextureCache() {
     if (gl::loaded() && array_) gl::DeleteTextures(1, &array_);
 }
 
+void TextureCache::name_layers() {
+    if (!names_.empty()) return;
+    names_ = texture_names();
+    names_.push_back("");  // white
+    wanted_.assign(names_.size(), 0);
+    filled_.assign(names_.size(), 0);
+}
+
 int TextureCache::layer(const std::string& name) {
-    auto it = layers_.find(name);
-    if (it != layers_.end()) return it->second;
-    int at = -1;
-    if (is_texture_name(name)) {
-        at = int(names_.size());
-        names_.push_back(name);
-    } else {
-        Log::warning("unknown texture '" + name + "'; drawing the material without it");
+    if (name.empty()) return -1;
+    name_layers();
+    auto at = std::find(names_.begin(), names_.end() - 1, name);
+    if (at == names_.end() - 1) {
+        if (unknown_.emplace(name, -1).second)
+            Log::warning("unknown texture '" + name + "'; drawing the material without it");
+        return -1;
     }
-    layers_.emplace(name, at);
-    return at;
+    auto i = std::size_t(at - names_.begin());
+    wanted_[i] = 1;
+    return int(i);
 }
 
 int TextureCache::white() {
-    // Not a texture name, so no material can ask for it by mistake.
-    auto it = layers_.find("");
-    if (it != layers_.end()) return it->second;
-    int at = int(names_.size());
-    names_.push_back("");
-    layers_.emplace("", at);
-    return at;
+    name_layers();
+    wanted_.back() = 1;
+    return int(names_.size() - 1);
 }
 
 unsigned TextureCache::texture() {
-    if (built_ == names_.size()) return array_;
-    // New names come in the first frames only; the layers are remade then, once.
-    const std::size_t layer_bytes = std::size_t(size) * size * 4;
-    std::vector<std::uint8_t> pixels(layer_bytes * names_.size(), 255);
-    for (std::size_t i = 0; i < names_.size(); ++i) {
-        if (names_[i].empty()) continue;  // white
-        PixelImage img = make_texture(names_[i], size);
-        if (img.rgba.size() == layer_bytes)
-            std::copy(img.rgba.begin(), img.rgba.end(), pixels.begin() + i * layer_bytes);
+    if (names_.empty()) return 0;
+    if (!array_) {
+        // Room for every layer at once, so a new texture never makes the array again.
+        gl::GenTextures(1, &array_);
+        gl::BindTexture(GL_TEXTURE_2D_ARRAY, array_);
+        gl::TexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, size, size, GLsizei(names_.size()), 0, GL_RGBA,
+                       GL_UNSIGNED_BYTE, nullptr);
+        gl::TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        gl::TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        gl::TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl::TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     }
-    if (array_) gl::DeleteTextures(1, &array_);
-    gl::GenTextures(1, &array_);
-    gl::BindTexture(GL_TEXTURE_2D_ARRAY, array_);
-    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl::TexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, size, size, GLsizei(names_.size()), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                   pixels.data());
-    gl::TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    gl::TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    gl::TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl::GenerateMipmap(GL_TEXTURE_2D_ARRAY);
-    gl::TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-    built_ = names_.size();
+    bool changed = false;
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        if (!wanted_[i] || filled_[i]) continue;
+        PixelImage img = names_[i].empty()
+                             ? PixelImage{size, size, std::vector<std::uint8_t>(std::size_t(size) * size * 4, 255)}
+                             : make_texture(names_[i], size);
+        if (!changed) gl::BindTexture(GL_TEXTURE_2D_ARRAY, array_);
+        gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        gl::TexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, GLint(i), size, size, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                          img.rgba.data());
+        filled_[i] = 1;
+        changed = true;
+    }
+    if (changed) gl::GenerateMipmap(GL_TEXTURE_2D_ARRAY);
     return array_;
 }
 

@@ -83,26 +83,27 @@ private:
     std::unordered_map<std::string, std::unique_ptr<GpuModel>> models_;
 };
 
-// The procedural textures in use, as the layers of one array texture that the
-// 3D pass binds once: a software rasteriser hands its queued draws to its threads
-// and waits for them when a frame switches between textures mid-scene.
+// The procedural textures as the layers of one array texture that the 3D pass
+// binds once: a software rasteriser hands its queued draws to its threads and
+// waits for them when a frame switches between textures mid-scene. A layer's
+// pixels are made the first time it is asked for.
 class TextureCache {
 public:
     ~TextureCache();
     // The layer of a procedural texture; -1 (logged once) for an unknown name.
-    // A new name makes the array be built again (see texture()).
     int layer(const std::string& name);
     // A plain white layer, for materials without a texture.
     int white();
-    // The array with every layer asked for so far; 0 while there is none.
+    // The array, with every layer asked for so far filled in.
     unsigned texture();
     static constexpr int size = 128;
 
 private:
-    std::map<std::string, int> layers_;  // -1: unknown
-    std::vector<std::string> names_;     // by layer
+    void name_layers();
+    std::vector<std::string> names_;  // by layer; the last one is white
+    std::vector<char> wanted_, filled_;
+    std::map<std::string, int> unknown_;
     unsigned array_ = 0;
-    std::size_t built_ = 0;  // layers in array_
 };
 
 unsigned upload_texture(const PixelImage& image, bool mipmaps, bool repeat);

@@ -1,5 +1,6 @@
-// The world's textures share one array: a texture must look the same whichever
-// layer it gets, and an unknown one must draw as no texture.
+// The world's textures share one array, filled in as they are first asked for:
+// a texture must look the same whatever came before it, and an unknown one must
+// draw as no texture.
 #include <gtest/gtest.h>
 
 #include "engine/core/game_object.hpp"
@@ -33,12 +34,12 @@ eng::PixelImage picture(const std::vector<std::string>& shown, std::string& erro
     return img;
 }
 
-TEST(TextureArray, ATextureLooksTheSameOnWhicheverLayerItLands) {
+TEST(TextureArray, ATextureLooksTheSameWhateverWasFilledInBeforeIt) {
     std::string error;
     if (!eng::ensure_gl_context(error)) GTEST_SKIP() << error;
     eng::PixelImage alone = picture({"bricks"}, error);
     ASSERT_FALSE(alone.rgba.empty()) << error;
-    // Two other textures take the first layers, and the array is built again for the bricks.
+    // Two other textures are filled in first; the bricks' layer comes after them.
     eng::PixelImage third = picture({"checker", "water", "bricks"}, error);
     EXPECT_EQ(third.rgba, alone.rgba);
     eng::PixelImage checker = picture({"checker"}, error);
