@@ -22,6 +22,28 @@ struct PackedVertex {
     float uv[2];
 };
 
+// Each texel the rounded mean of the 2x2 it covers.
+PixelImage half_size(const PixelImage& img) {
+    PixelImage out;
+    out.width = std::max(img.width / 2, 1);
+    out.height = std::max(img.height / 2, 1);
+    out.rgba.resize(std::size_t(out.width) * std::size_t(out.height) * 4);
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x)
+            for (int c = 0; c < 4; ++c) {
+                int sum = 0;
+                for (int dy = 0; dy < 2; ++dy)
+                    for (int dx = 0; dx < 2; ++dx) {
+                        int sx = std::min(x * 2 + dx, img.width - 1), sy = std::min(y * 2 + dy, img.height - 1);
+                        sum +=
+                            img.rgba[(std::size_t(sy) * std::size_t(img.width) + std::size_t(sx)) * 4 + std::size_t(c)];
+                    }
+                out.rgba[(std::size_t(y) * std::size_t(out.width) + std::size_t(x)) * 4 + std::size_t(c)] =
+                    std::uint8_t((sum + 2) / 4);
+            }
+    return out;
+}
+
 std::int8_t snorm8(float v) { return std::int8_t(std::lround(std::clamp(v, -1.0f, 1.0f) * 127.0f)); }
 
 }  // namespace
@@ -178,8 +200,9 @@ unsigned TextureCache::texture() {
         // Room for every layer at once, so a new texture never makes the array again.
         gl::GenTextures(1, &array_);
         gl::BindTexture(GL_TEXTURE_2D_ARRAY, array_);
-        gl::TexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, size, size, GLsizei(names_.size()), 0, GL_RGBA,
-                       GL_UNSIGNED_BYTE, nullptr);
+        for (int level = 0; (size >> level) > 0; ++level)
+            gl::TexImage3D(GL_TEXTURE_2D_ARRAY, level, GL_RGBA8, size >> level, size >> level, GLsizei(names_.size()),
+                           0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         gl::TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
         gl::TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
         gl::TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -193,12 +216,16 @@ unsigned TextureCache::texture() {
                              : make_texture(names_[i], size);
         if (!changed) gl::BindTexture(GL_TEXTURE_2D_ARRAY, array_);
         gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        gl::TexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, GLint(i), size, size, 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                          img.rgba.data());
+        // The smaller levels made here, a layer at a time: the GL's own mipmaps of an
+        // array texture cost the rasteriser more memory than the whole array.
+        for (int level = 0, n = size; n > 0; ++level, n /= 2) {
+            if (level > 0) img = half_size(img);
+            gl::TexSubImage3D(GL_TEXTURE_2D_ARRAY, level, 0, 0, GLint(i), n, n, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                              img.rgba.data());
+        }
         filled_[i] = 1;
         changed = true;
     }
-    if (changed) gl::GenerateMipmap(GL_TEXTURE_2D_ARRAY);
     return array_;
 }
 
