@@ -22,6 +22,28 @@ struct PackedVertex {
     float uv[2];
 };
 
+// Each texel the rounded mean of the 2x2 it covers.
+PixelImage half_size(const PixelImage& img) {
+    PixelImage out;
+    out.width = std::max(img.width / 2, 1);
+    out.height = std::max(img.height / 2, 1);
+    out.rgba.resize(std::size_t(out.width) * std::size_t(out.height) * 4);
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x)
+            for (int c = 0; c < 4; ++c) {
+                int sum = 0;
+                for (int dy = 0; dy < 2; ++dy)
+                    for (int dx = 0; dx < 2; ++dx) {
+                        int sx = std::min(x * 2 + dx, img.width - 1), sy = std::min(y * 2 + dy, img.height - 1);
+                        sum +=
+                            img.rgba[(std::size_t(sy) * std::size_t(img.width) + std::size_t(sx)) * 4 + std::size_t(c)];
+                    }
+                out.rgba[(std::size_t(y) * std::size_t(out.width) + std::size_t(x)) * 4 + std::size_t(c)] =
+                    std::uint8_t((sum + 2) / 4);
+            }
+    return out;
+}
+
 std::int8_t snorm8(float v) { return std::int8_t(std::lround(std::clamp(v, -1.0f, 1.0f) * 127.0f)); }
 
 }  // namespace
@@ -141,31 +163,70 @@ unsigned upload_texture(const PixelImage& img, bool mipmaps, bool repeat) {
 }
 
 TextureCache::~TextureCache() {
-    if (!gl::loaded()) return;
-    for (auto& [name, id] : textures_)
-        if (id) gl::DeleteTextures(1, &id);
-    if (white_) gl::DeleteTextures(1, &white_);
+    if (gl::loaded() && array_) gl::DeleteTextures(1, &array_);
 }
 
-unsigned TextureCache::get(const std::string& name) {
-    auto it = textures_.find(name);
-    if (it != textures_.end()) return it->second;
-    PixelImage img = make_texture(name, 128);
-    unsigned id = 0;
-    if (img.rgba.empty())
-        Log::warning("unknown texture '" + name + "'; drawing the material without it");
-    else
-        id = upload_texture(img, true, true);
-    textures_.emplace(name, id);
-    return id;
+void TextureCache::name_layers() {
+    if (!names_.empty()) return;
+    names_ = texture_names();
+    names_.push_back("");  // white
+    wanted_.assign(names_.size(), 0);
+    filled_.assign(names_.size(), 0);
 }
 
-unsigned TextureCache::white() {
-    if (!white_) {
-        PixelImage img{1, 1, {255, 255, 255, 255}};
-        white_ = upload_texture(img, false, true);
+int TextureCache::layer(const std::string& name) {
+    if (name.empty()) return -1;
+    name_layers();
+    auto at = std::find(names_.begin(), names_.end() - 1, name);
+    if (at == names_.end() - 1) {
+        if (unknown_.emplace(name, -1).second)
+            Log::warning("unknown texture '" + name + "'; drawing the material without it");
+        return -1;
     }
-    return white_;
+    auto i = std::size_t(at - names_.begin());
+    wanted_[i] = 1;
+    return int(i);
+}
+
+int TextureCache::white() {
+    name_layers();
+    wanted_.back() = 1;
+    return int(names_.size() - 1);
+}
+
+unsigned TextureCache::texture() {
+    if (names_.empty()) return 0;
+    if (!array_) {
+        // Room for every layer at once, so a new texture never makes the array again.
+        gl::GenTextures(1, &array_);
+        gl::BindTexture(GL_TEXTURE_2D_ARRAY, array_);
+        for (int level = 0; (size >> level) > 0; ++level)
+            gl::TexImage3D(GL_TEXTURE_2D_ARRAY, level, GL_RGBA8, size >> level, size >> level, GLsizei(names_.size()),
+                           0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        gl::TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        gl::TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        gl::TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl::TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    }
+    bool changed = false;
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        if (!wanted_[i] || filled_[i]) continue;
+        PixelImage img = names_[i].empty()
+                             ? PixelImage{size, size, std::vector<std::uint8_t>(std::size_t(size) * size * 4, 255)}
+                             : make_texture(names_[i], size);
+        if (!changed) gl::BindTexture(GL_TEXTURE_2D_ARRAY, array_);
+        gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        // The smaller levels made here, a layer at a time: the GL's own mipmaps of an
+        // array texture cost the rasteriser more memory than the whole array.
+        for (int level = 0, n = size; n > 0; ++level, n /= 2) {
+            if (level > 0) img = half_size(img);
+            gl::TexSubImage3D(GL_TEXTURE_2D_ARRAY, level, 0, 0, GLint(i), n, n, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                              img.rgba.data());
+        }
+        filled_[i] = 1;
+        changed = true;
+    }
+    return array_;
 }
 
 }  // namespace eng

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/textures.hpp"
 #include "engine/scene/mesh_library.hpp"
@@ -82,17 +83,27 @@ private:
     std::unordered_map<std::string, std::unique_ptr<GpuModel>> models_;
 };
 
+// The procedural textures as the layers of one array texture that the 3D pass
+// binds once: a software rasteriser hands its queued draws to its threads and
+// waits for them when a frame switches between textures mid-scene. A layer's
+// pixels are made the first time it is asked for.
 class TextureCache {
 public:
     ~TextureCache();
-    // The GL texture of a procedural texture; 0 (logged once) for an unknown name.
-    unsigned get(const std::string& name);
-    // A plain white texture, for materials without one.
-    unsigned white();
+    // The layer of a procedural texture; -1 (logged once) for an unknown name.
+    int layer(const std::string& name);
+    // A plain white layer, for materials without a texture.
+    int white();
+    // The array, with every layer asked for so far filled in.
+    unsigned texture();
+    static constexpr int size = 128;
 
 private:
-    std::map<std::string, unsigned> textures_;
-    unsigned white_ = 0;
+    void name_layers();
+    std::vector<std::string> names_;  // by layer; the last one is white
+    std::vector<char> wanted_, filled_;
+    std::map<std::string, int> unknown_;
+    unsigned array_ = 0;
 };
 
 unsigned upload_texture(const PixelImage& image, bool mipmaps, bool repeat);

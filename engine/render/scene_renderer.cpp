@@ -166,7 +166,18 @@ void SceneRenderer::draw(Runtime& rt, int width, int height, const QualityEffect
     // it waits for that.
     std::erase_if(opaque_, [](const Item& i) { return i.distance < 0; });
     for (std::vector<Item>* list : {&opaque_, &transparent_})
-        for (Item& i : *list) i.shaded = !i.material->unlit && shadow.reaches(i.centre, i.radius);
+        for (Item& i : *list) {
+            i.shaded = !i.material->unlit && shadow.reaches(i.centre, i.radius);
+            const std::string& name = i.material->texture;
+            i.texture = name.empty() ? -1 : textures_.layer(name);
+            // The see-through variant always samples.
+            if (i.texture < 0 && list == &transparent_) i.texture = textures_.white();
+        }
+    // Every texture of the frame is a layer of one array, bound for the whole
+    // pass: no texture switch between draws.
+    gl::ActiveTexture(GL_TEXTURE2);
+    gl::BindTexture(GL_TEXTURE_2D_ARRAY, textures_.texture());
+    gl::ActiveTexture(GL_TEXTURE0);
     std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
         if (a.shaded != b.shaded) return b.shaded;
         return a.layer != b.layer ? a.layer < b.layer : a.distance < b.distance;
@@ -328,7 +339,7 @@ void SceneRenderer::draw_items(std::vector<Item>& items, const Lighting& light, 
         lit.set("u_fog_color", Vec3{fog.r, fog.g, fog.b});
         lit.set("u_fog_range", view_.far_clip * 0.3f, view_.far_clip * 0.98f);
         lit.set("u_camera", view_.position);
-        lit.set("u_texture", 0);
+        lit.set("u_texture", 2);
         lit.set("u_shadow_map", 1);
         return lit;
     };
@@ -338,7 +349,6 @@ void SceneRenderer::draw_items(std::vector<Item>& items, const Lighting& light, 
     gl::ActiveTexture(GL_TEXTURE1);
     gl::BindTexture(GL_TEXTURE_2D, see_through && shadow.any ? shadow_texture_ : 0);
     gl::ActiveTexture(GL_TEXTURE0);
-    unsigned bound = ~0u;
     bool mirrored = false;
     for (const Item& i : items) {
         // A negative scale turns the triangles over; keep them facing out.
@@ -348,9 +358,7 @@ void SceneRenderer::draw_items(std::vector<Item>& items, const Lighting& light, 
                     m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
         if ((det < 0) != mirrored) gl::FrontFace((mirrored = det < 0) ? GL_CCW : GL_CW);
         const Material& mat = *i.material;
-        unsigned tex = mat.texture.empty() ? 0 : textures_.get(mat.texture);
-        if (see_through && !tex) tex = textures_.white();
-        if (tex && tex != bound) gl::BindTexture(GL_TEXTURE_2D, bound = tex);
+        bool textured = i.texture >= 0;
         bool shaded = i.shaded;
         if (shaded && !map_bound) {
             map_bound = true;
@@ -358,7 +366,8 @@ void SceneRenderer::draw_items(std::vector<Item>& items, const Lighting& light, 
             gl::BindTexture(GL_TEXTURE_2D, shadow_texture_);
             gl::ActiveTexture(GL_TEXTURE0);
         }
-        Shader& lit = use(see_through ? 4 : (tex ? 1 : 0) | (shaded ? 2 : 0));
+        Shader& lit = use(see_through ? 4 : (textured ? 1 : 0) | (shaded ? 2 : 0));
+        if (textured) lit.set("u_layer", float(i.texture));
         lit.set("u_model", i.model);
         lit.set_mat3("u_normal_matrix", i.model.normal_matrix().data());
         lit.set("u_tint", mat.color);

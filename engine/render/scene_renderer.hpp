@@ -60,6 +60,7 @@ private:
         float radius = 0;
         int layer = 0;        // drawn in order: things, then the road, then the ground
         bool shaded = false;  // lies where the shadow map reaches
+        int texture = -1;     // layer of the texture array, -1 for none
     };
     // The light's box this frame: where the shadow map's texels lie in it.
     struct ShadowFit {

@@ -69,7 +69,8 @@ in vec2 v_uv;
 in vec3 v_shadow;
 in vec2 v_box;
 in float v_fog;
-uniform sampler2D u_texture;
+uniform sampler2DArray u_texture;
+uniform float u_layer;
 uniform sampler2DShadow u_shadow_map;
 uniform vec2 u_shadow_uv_scale;
 uniform vec3 u_fog_color;
@@ -92,7 +93,7 @@ float sun_visibility() {
 void main() {
     vec4 albedo = v_albedo;
 #ifdef TEXTURED
-    albedo *= texture(u_texture, v_uv);
+    albedo *= texture(u_texture, vec3(v_uv, u_layer));
 #endif
 #ifdef CUT_OUT
     if (albedo.a < 0.01) discard;

@@ -11,7 +11,7 @@ namespace eng {
 std::string shader_prelude(bool es) {
     if (es)
         return "#version 300 es\nprecision highp float;\nprecision highp int;\n"
-               "precision highp sampler2D;\nprecision highp sampler2DShadow;\n";
+               "precision highp sampler2D;\nprecision highp sampler2DShadow;\nprecision highp sampler2DArray;\n";
     return "#version 330 core\n";
 }
 
