@@ -7,6 +7,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/input.hpp"
 #include "engine/ui/canvas.hpp"
+#include "engine/ui/driving_screen.hpp"
 #include "engine/ui/scroll_rect.hpp"
 #include "engine/ui/ui_input.hpp"
 #include "engine/ui/ui_tree.hpp"
@@ -19,6 +20,12 @@ namespace {
 constexpr float cone = 1.7320508f;
 
 bool is_held_control(const Button& b) { return !b.on_pointer_down.empty() || !b.on_pointer_up.empty(); }
+
+bool on_driving_screen(const GameObject* o) {
+    for (; o; o = o->parent())
+        if (auto* d = o->get_component<DrivingScreen>(); d && d->enabled()) return true;
+    return false;
+}
 
 bool is_under(const GameObject* o, const GameObject* ancestor) {
     for (; o; o = o->parent())
@@ -91,7 +98,8 @@ std::vector<UiFocus::Target> UiFocus::targets(const UiInput& ui) const {
                 reachable = at && is_under(at, &sr->game_object());
             }
         }
-        if (reachable) found.push_back({{b, s, e.rect}, e.canvas, b && is_held_control(*b)});
+        if (reachable)
+            found.push_back({{b, s, e.rect}, e.canvas, (b && is_held_control(*b)) || on_driving_screen(e.object)});
     }
     std::vector<Target> out;
     if (found.empty()) return out;

@@ -10,8 +10,9 @@
 // never take focus, and while one of them is tappable in that canvas the screen
 // is a driving screen: the arrow keys belong to the game there and nothing is
 // focused. So a race shows focus only once a dialog covers its pads, and a menu
-// needs nothing marked. A button inside a scroll view counts while its list is
-// tappable, even scrolled out of sight; focusing it scrolls it into view.
+// needs nothing marked. Buttons under a DrivingScreen count as held controls here
+// (the race's own buttons, for a keyboard player who sees no pads). A button inside a scroll view counts while its list
+// is tappable, even scrolled out of sight; focusing it scrolls it into view.
 //
 // Focus starts on nothing. The first arrow focuses the button at, or nearest, the
 // middle of the screen (the first in drawing order among equals); later arrows move to the nearest button whose centre

@@ -134,14 +134,16 @@ def driving_controls():
 
 
 def button_groups():
-    gp1 = node("GP1", children=[round_button("PauseButton", "pause", (1, 1), (-24, -24), ["pause_game_play"])])
-    gp2 = node("GP2", children=[
+    # The arrows ride the bike: these buttons never take the keyboard's focus.
+    driving = {"type": "DrivingScreen"}
+    gp1 = node("GP1", driving, children=[round_button("PauseButton", "pause", (1, 1), (-24, -24), ["pause_game_play"])])
+    gp2 = node("GP2", driving, children=[
         round_button("CameraButton", "camera", (1, 1), (-112, -24), ["ChangeCameraButton"], color=BLUE),
         round_button("ResetButton", "restart", (1, 1), (-200, -24), ["ResetCarButton"], color=BLUE),
     ])
     # The scheme selectors are for touch players (tilt and on-screen buttons); the
     # scheme actions show and hide each one inside TouchSchemes.
-    gp3 = node("GP3", children=[node("TouchSchemes", stretch(), children=[
+    gp3 = node("GP3", driving, children=[node("TouchSchemes", stretch(), children=[
         round_button("SteeringButton", "wheel", (0, 0.5), (24, 60), ["SteeringControlsActive"], active=False),
         round_button("TiltButton", "tilt", (0, 0.5), (24, 60), ["TiltControlsActive"]),
         round_button("ArrowButton", "arrow_right", (0, 0.5), (24, 60), ["ArrowsControlsActive"], active=False),

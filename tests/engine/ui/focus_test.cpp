@@ -44,10 +44,11 @@ std::string button(const std::string& name, int x, int y, const std::string& ext
 }
 
 // A held control, as the race's pads are.
-std::string pad(const std::string& name, int x, int y) {
+std::string pad(const std::string& name, int x, int y, const std::string& object_extra = "") {
     return button(name, x, y,
                   R"(, "on_pointer_down": [{"target": "/Probe", "method": "Hold"}],
-                      "on_pointer_up": [{"target": "/Probe", "method": "Let"}])");
+                      "on_pointer_up": [{"target": "/Probe", "method": "Let"}])",
+                  object_extra);
 }
 
 std::string dim() {
@@ -70,12 +71,17 @@ std::string menu_scene() {
            button("Yes", -100, -250) + "," + button("No", 100, -250) + "]}]}";
 }
 
-// A race HUD: a pause button, the driving pads, and a pause dialog behind a dim.
-std::string race_scene() {
-    return R"({"objects": [{"name": "Probe", "components": [{"type": "FocusProbe"}]},
-      {"name": "Hud", "components": [{"type": "Canvas"}], "children": [)" +
-           button("Pause", 500, 280) + "," + pad("Left", -500, -250) + "," + pad("Right", -300, -250) + "," +
-           pad("Gas", 500, -250) + "," +
+// A race HUD: a pause button, the driving pads, and a pause dialog behind a dim. A
+// keyboard player's HUD hides the pads and marks its buttons as a driving screen.
+std::string race_scene(bool keyboard = false) {
+    const std::string hidden = keyboard ? R"(, "active": false)" : "";
+    return std::string(R"({"objects": [{"name": "Probe", "components": [{"type": "FocusProbe"}]},
+      {"name": "Hud", "components": [{"type": "Canvas"}], "children": [)") +
+           R"({"name": "Buttons", "components": [{"type": "RectTransform", "anchor_min": [0, 0], "anchor_max": [1, 1],
+              "size_delta": [0, 0]})" +
+           (keyboard ? R"(, {"type": "DrivingScreen"})" : "") + R"(], "children": [)" + button("Pause", 500, 280) +
+           "]}," + pad("Left", -500, -250, hidden) + "," + pad("Right", -300, -250, hidden) + "," +
+           pad("Gas", 500, -250, hidden) + "," +
            R"({"name": "PauseDialog", "active": false, "components": [{"type": "RectTransform", "anchor_min": [0, 0],
               "anchor_max": [1, 1], "size_delta": [0, 0]}], "children": [)" +
            dim() + "," + button("Resume", 0, 60) + "," + button("Home", 0, -60) + "]}]}]}";
@@ -200,30 +206,33 @@ TEST_F(Focus, TheTopmostCanvasWinsAndThePointerHidesTheFocus) {
 }
 
 TEST_F(Focus, TheRaceKeepsItsArrowsUntilADialogCoversThePads) {
-    load(race_scene());
-    rt.input().set_key("left", true);
-    rt.frame(dt);
-    EXPECT_TRUE(eng::Input::get_key("left")) << "the bike still reads the arrow";
-    EXPECT_EQ(focused(), "") << "the pads make this a driving screen";
-    rt.input().set_key("left", false);
-    key("return");
-    key("right");
-    EXPECT_EQ(focused(), "");
-    EXPECT_TRUE(FocusProbe::calls.empty()) << "Enter presses nothing while driving";
+    for (bool keyboard : {false, true}) {
+        SCOPED_TRACE(keyboard ? "pads hidden, buttons on a driving screen" : "pads shown");
+        load(race_scene(keyboard));
+        rt.input().set_key("left", true);
+        rt.frame(dt);
+        EXPECT_TRUE(eng::Input::get_key("left")) << "the bike still reads the arrow";
+        EXPECT_EQ(focused(), "") << "the pads make this a driving screen";
+        rt.input().set_key("left", false);
+        key("return");
+        key("right");
+        EXPECT_EQ(focused(), "");
+        EXPECT_TRUE(FocusProbe::calls.empty()) << "Enter presses nothing while driving";
 
-    GameObject::find("/Hud")->find_child("PauseDialog")->set_active(true);
-    rt.frame(dt);
-    key("down");
-    EXPECT_EQ(focused(), "Resume");
-    key("down");
-    EXPECT_EQ(focused(), "Home");
-    key("up");
-    key("return");
-    EXPECT_EQ(FocusProbe::calls, (std::vector<std::string>{"Resume"}));
+        GameObject::find("/Hud")->find_child("PauseDialog")->set_active(true);
+        rt.frame(dt);
+        key("down");
+        EXPECT_EQ(focused(), "Resume");
+        key("down");
+        EXPECT_EQ(focused(), "Home");
+        key("up");
+        key("return");
+        EXPECT_EQ(FocusProbe::calls, (std::vector<std::string>{"Resume"}));
 
-    GameObject::find("/Hud")->find_child("PauseDialog")->set_active(false);
-    rt.frame(dt);
-    EXPECT_EQ(focused(), "") << "back to driving: the dialog's focus is gone";
+        GameObject::find("/Hud")->find_child("PauseDialog")->set_active(false);
+        rt.frame(dt);
+        EXPECT_EQ(focused(), "") << "back to driving: the dialog's focus is gone";
+    }
 }
 
 // A settings screen: music and sound sliders above a back button.
