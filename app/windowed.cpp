@@ -10,7 +10,6 @@
 #include "engine/audio/audio_mixer.hpp"
 #include "engine/core/log.hpp"
 #include "engine/os/desktop_host.hpp"
-#include "engine/os/heap_settings.hpp"
 #include "engine/os/mixer_backend.hpp"
 #include "engine/os/sdl_input.hpp"
 #include "engine/os/window.hpp"
@@ -50,7 +49,6 @@ struct DevKeys {
 }  // namespace
 
 int run_windowed(const AppOptions& options) {
-    eng::use_window_heap_settings();
     eng::Window window;
     std::string error;
     if (!window.open({"Bike Race", options.width, options.height, options.fullscreen}, error) ||

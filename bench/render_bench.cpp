@@ -21,7 +21,6 @@
 #include "engine/core/runtime.hpp"
 #include "engine/data/prefs.hpp"
 #include "engine/data/scene_file.hpp"
-#include "engine/os/heap_settings.hpp"
 #include "engine/os/window.hpp"
 #include "engine/render/frame_renderer.hpp"
 #include "engine/render/gl_api.hpp"
@@ -87,7 +86,6 @@ void frame_at_quality(benchmark::State& state) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     const int w = int(state.range(3)), h = w * 9 / 16;
-    eng::use_window_heap_settings();  // as the game sets it
     reset_peak_rss();
     std::string error;
     eng::Window window;  // outlives the run, whose GL objects go first
