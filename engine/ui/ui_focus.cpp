@@ -63,10 +63,14 @@ float slider_step(const Slider& s) {
 
 }  // namespace
 
+Component* UiFocus::focused_control() const {
+    if (Button* b = focus_.get()) return b;
+    return slider_.get();
+}
+
 GameObject* UiFocus::focused_object() const {
-    if (Button* b = focus_.get()) return &b->game_object();
-    if (Slider* s = slider_.get()) return &s->game_object();
-    return nullptr;
+    Component* c = focused_control();
+    return c ? &c->game_object() : nullptr;
 }
 
 void UiFocus::clear() {
@@ -135,14 +139,14 @@ void UiFocus::step(UiInput& ui, const InputState& in) {
         if (in.key_down(k.key) || in.key_down(k.pad)) dir = k.dir;
     bool press = any_down(in, {"return", "enter", "pad_a"});
     bool release = any_up(in, {"return", "enter", "pad_a"});
-    const bool any_focus = focus_ || slider_;
-    if (!any_focus && !held_ && dir == Vec2{}) return;
+    Component* had = focused_control();
+    if (!had && !held_ && dir == Vec2{}) return;
 
     std::vector<Target> ts = targets(ui);
     const Target* current = nullptr;
     for (const Target& t : ts)
-        if (any_focus && t.control() == (focus_ ? static_cast<Component*>(focus_.get()) : slider_.get())) current = &t;
-    if (any_focus && !current) clear();
+        if (had && t.control() == had) current = &t;
+    if (had && !current) clear();
 
     if (current && current->slider && dir.y == 0 && dir.x != 0) {
         Slider& s = *current->slider;

@@ -46,6 +46,7 @@ public:
     Slider* focused_slider() const { return slider_.get(); }
     // The focused button's or slider's object, for the highlight.
     GameObject* focused_object() const;
+    Component* focused_control() const;
     void clear();
     // Where the first arrow lands while this button can take focus, instead of the
     // middle of the screen: a screen whose main action is not in the middle (the

@@ -201,7 +201,6 @@ private:
     void select_scheme(int scheme, bool show_steering, bool show_tilt);
     CharacterControllerBikeScript* rider(const char* action) const;
     void release_player();
-    bool offer_open(const eng::Ref<eng::GameObject>& offer) const;
     void too_late(const char* what) const;
     void open_result_screen();
 };

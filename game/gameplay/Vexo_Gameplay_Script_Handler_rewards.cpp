@@ -48,16 +48,15 @@ void Self::too_late(const char* what) const {
     controller::warn(std::string(what) + " after the level's result; the result stands");
 }
 
-// With the other offer still up, a paid continuation waits for it before the bike
-// rides again: riding on under an open offer (wrecked, or out of time) is no race.
-bool Self::offer_open(const eng::Ref<eng::GameObject>& offer) const { return offer && offer->active_in_hierarchy(); }
-
+// With the other offer still up (offer_shown once this one is closed), a paid
+// continuation waits for it before the bike rides again: riding on under an open
+// offer (wrecked, or out of time) is no race.
 void Self::RespawnAfterReward_Hit() {
     if (level_complete_or_fail_event) return too_late("RespawnAfterReward_Hit");
-    const bool waits = offer_open(RewardedVideoDialogue_timeover);
     if (auto* r = rider("RespawnAfterReward_Hit")) r->crashed(false);
     isRewardedVideo_hit = true;
     RewardedVideoDialogue->set_active(false);
+    const bool waits = offer_shown();  // out of time too
     healthFiller->set_fill_amount(1);
     healthFiller->color = eng::Color{1, 1, 1, 1};
     timerFiller_sprite->set_fill_amount(0);
@@ -71,7 +70,7 @@ void Self::RespawnAfterReward_Time() {
     if (level_complete_or_fail_event) return too_late("RespawnAfterReward_Time");
     isRewardedVideo_timeover = true;
     RewardedVideoDialogue_timeover->set_active(false);
-    const bool waits = offer_open(RewardedVideoDialogue);  // still wrecked
+    const bool waits = offer_shown();  // still wrecked
     if (!waits) {
         release_player();
         auto* r = Player ? Player->get_component<CharacterControllerBikeScript>() : nullptr;
