@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/log.hpp"
@@ -46,24 +48,105 @@ PixelImage half_size(const PixelImage& img) {
 
 std::int8_t snorm8(float v) { return std::int8_t(std::lround(std::clamp(v, -1.0f, 1.0f) * 127.0f)); }
 
+PackedVertex pack(const Vertex& v) {
+    PackedVertex p;
+    p.position[0] = v.position.x, p.position[1] = v.position.y, p.position[2] = v.position.z;
+    p.normal[0] = snorm8(v.normal.x), p.normal[1] = snorm8(v.normal.y), p.normal[2] = snorm8(v.normal.z);
+    p.normal[3] = 0;
+    std::copy(std::begin(v.color), std::end(v.color), p.color);
+    p.uv[0] = v.uv.x, p.uv[1] = v.uv.y;
+    return p;
+}
+
+// What a corner shares with the faces around it: where it is and its texture
+// coordinate (the normal and the colour are the face's).
+struct CornerKey {
+    std::uint32_t bits[5];
+    bool operator==(const CornerKey&) const = default;
+};
+
+CornerKey corner_key(const Vertex& v) {
+    CornerKey k;
+    const float f[5] = {v.position.x, v.position.y, v.position.z, v.uv.x, v.uv.y};
+    std::memcpy(k.bits, f, sizeof f);
+    return k;
+}
+
+struct CornerKeyHash {
+    std::size_t operator()(const CornerKey& k) const {
+        std::uint64_t h = 0x9e3779b97f4a7c15ull;
+        for (std::uint32_t b : k.bits) h = (h ^ b) * 0xff51afd7ed558ccdull;
+        return std::size_t(h ^ (h >> 32));
+    }
+};
+
 }  // namespace
 
-GpuMesh::GpuMesh(const Mesh& mesh) : parts_(mesh.parts), vertices_(mesh.vertices.size()) {
-    std::vector<PackedVertex> packed(mesh.vertices.size());
-    for (std::size_t i = 0; i < packed.size(); ++i) {
-        const Vertex& v = mesh.vertices[i];
-        PackedVertex& p = packed[i];
-        p.position[0] = v.position.x, p.position[1] = v.position.y, p.position[2] = v.position.z;
-        p.normal[0] = snorm8(v.normal.x), p.normal[1] = snorm8(v.normal.y), p.normal[2] = snorm8(v.normal.z);
-        p.normal[3] = 0;
-        std::copy(std::begin(v.color), std::end(v.color), p.color);
-        p.uv[0] = v.uv.x, p.uv[1] = v.uv.y;
+IndexedFaces index_flat_faces(const std::vector<Vertex>& corners) {
+    IndexedFaces out;
+    out.vertices.reserve(corners.size() / 2);
+    out.indices.reserve(corners.size());
+    std::vector<char> claimed;
+    std::unordered_map<CornerKey, std::uint32_t, CornerKeyHash> shared;
+    shared.reserve(corners.size());
+    auto add = [&](const Vertex& v) {
+        out.vertices.push_back(v);
+        claimed.push_back(0);
+        return std::uint32_t(out.vertices.size() - 1);
+    };
+    const std::size_t n = corners.size() / 3 * 3;
+    for (std::size_t t = 0; t < n; t += 3) {
+        std::uint32_t id[3];
+        for (std::size_t k = 0; k < 3; ++k) {
+            auto [it, fresh] = shared.try_emplace(corner_key(corners[t + k]), 0);
+            if (fresh) it->second = add(corners[t + k]);
+            id[k] = it->second;
+        }
+        std::size_t last = 3;
+        for (std::size_t k : {2u, 0u, 1u})
+            if (!claimed[id[k]]) {
+                last = k;
+                break;
+            }
+        if (last == 3) {
+            last = 2;
+            id[2] = add(corners[t + 2]);
+        }
+        claimed[id[last]] = 1;
+        Vertex& face = out.vertices[id[last]];
+        face.normal = corners[t + last].normal;
+        std::copy(std::begin(corners[t + last].color), std::end(corners[t + last].color), face.color);
+        for (std::size_t k = 1; k <= 3; ++k) out.indices.push_back(id[(last + k) % 3]);
     }
+    // Only a broken mesh ends inside a face; its last corners are drawn as they were.
+    for (std::size_t t = n; t < corners.size(); ++t) out.indices.push_back(add(corners[t]));
+    return out;
+}
+
+GpuMesh::GpuMesh(const Mesh& mesh) : parts_(mesh.parts), vertices_(mesh.vertices.size()) {
+    IndexedFaces faces = index_flat_faces(mesh.vertices);
+    std::vector<PackedVertex> packed(faces.vertices.size());
+    std::transform(faces.vertices.begin(), faces.vertices.end(), packed.begin(), pack);
+    const std::vector<std::uint32_t>& indices = faces.indices;
+    unique_vertices_ = packed.size();
+
     gl::GenVertexArrays(1, &vao_);
     gl::GenBuffers(1, &vbo_);
+    gl::GenBuffers(1, &ibo_);
     gl::BindVertexArray(vao_);
     gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
     gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(packed.size() * sizeof(PackedVertex)), packed.data(), GL_STATIC_DRAW);
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    if (packed.size() <= 0xffff) {
+        std::vector<std::uint16_t> small(indices.begin(), indices.end());
+        index_type_ = GL_UNSIGNED_SHORT;
+        index_size_ = 2;
+        gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(small.size() * 2), small.data(), GL_STATIC_DRAW);
+    } else {
+        index_type_ = GL_UNSIGNED_INT;
+        index_size_ = 4;
+        gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
+    }
     const auto stride = GLsizei(sizeof(PackedVertex));
     auto at = [](std::size_t offset) { return reinterpret_cast<void*>(offset); };
     gl::EnableVertexAttribArray(0);
@@ -74,25 +157,28 @@ GpuMesh::GpuMesh(const Mesh& mesh) : parts_(mesh.parts), vertices_(mesh.vertices
     gl::VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(PackedVertex, color)));
     gl::EnableVertexAttribArray(3);
     gl::VertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(PackedVertex, uv)));
+    // The vertex array keeps the index buffer bound.
     gl::BindVertexArray(0);
 }
 
 GpuMesh::~GpuMesh() {
     if (!gl::loaded()) return;
     gl::DeleteBuffers(1, &vbo_);
+    gl::DeleteBuffers(1, &ibo_);
     gl::DeleteVertexArrays(1, &vao_);
 }
 
 void GpuMesh::draw_part(std::size_t part) const {
     if (part >= parts_.size() || parts_[part].count == 0) return;
     gl::BindVertexArray(vao_);
-    gl::DrawArrays(GL_TRIANGLES, GLint(parts_[part].first), GLsizei(parts_[part].count));
+    gl::DrawElements(GL_TRIANGLES, GLsizei(parts_[part].count), GLenum(index_type_),
+                     reinterpret_cast<void*>(std::size_t(parts_[part].first) * index_size_));
 }
 
 void GpuMesh::draw_all() const {
     if (vertices_ == 0) return;
     gl::BindVertexArray(vao_);
-    gl::DrawArrays(GL_TRIANGLES, 0, GLsizei(vertices_));
+    gl::DrawElements(GL_TRIANGLES, GLsizei(vertices_), GLenum(index_type_), nullptr);
 }
 
 void ModelCache::evict_older_than(std::int64_t frame, std::int64_t frames) {

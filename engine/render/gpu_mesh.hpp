@@ -13,6 +13,18 @@
 
 namespace eng {
 
+// Faces are flat: a face takes its normal and colour from its last corner (the
+// provoking vertex), so the corners faces share are shaded once, not once per
+// face. Each face claims a corner of its own to carry its normal and colour,
+// turned to be its last (which keeps the winding); a face whose corners are all
+// claimed gets a copy of one. The indices keep the order of the triangles, so a
+// range of corners means the same range of indices.
+struct IndexedFaces {
+    std::vector<Vertex> vertices;
+    std::vector<std::uint32_t> indices;
+};
+IndexedFaces index_flat_faces(const std::vector<Vertex>& corners);
+
 class GpuMesh {
 public:
     explicit GpuMesh(const Mesh& mesh);
@@ -24,12 +36,15 @@ public:
     void draw_all() const;
     std::size_t part_count() const { return parts_.size(); }
     std::size_t part_vertices(std::size_t part) const { return part < parts_.size() ? parts_[part].count : 0; }
+    // Corners as drawn (three a triangle), and the distinct ones the GPU shades.
     std::size_t vertex_count() const { return vertices_; }
+    std::size_t unique_vertex_count() const { return unique_vertices_; }
 
 private:
-    unsigned vao_ = 0, vbo_ = 0;
+    unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
+    unsigned index_type_ = 0, index_size_ = 4;
     std::vector<MeshPart> parts_;
-    std::size_t vertices_ = 0;
+    std::size_t vertices_ = 0, unique_vertices_ = 0;
 };
 
 // A part of a model that is culled on its own (a chunk of the ground), and the

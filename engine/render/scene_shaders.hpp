@@ -3,8 +3,10 @@
 // the one for GLSL 3.30 or GLSL ES 3.00).
 namespace eng::shaders {
 
-// Every face is flat (its own normal), so its light is worked out per vertex;
-// only the shadow, the texture and the fog are looked up per pixel.
+// Every face is flat (its own normal), so its light is worked out per vertex,
+// and the face's last corner gives it to the whole face (flat): corners that
+// faces share are shaded once. Only the shadow, the texture and the fog are
+// looked up per pixel.
 inline constexpr const char* lit_vertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -24,9 +26,10 @@ uniform vec3 u_ambient_sky;
 uniform vec3 u_ambient_ground;
 uniform vec3 u_camera;
 uniform vec2 u_fog_range;
-out vec4 v_albedo;
-out vec3 v_base;
-out vec3 v_sun;
+flat out vec4 v_albedo;
+flat out vec3 v_base;
+flat out vec3 v_sun;
+flat out float v_bias;
 out vec2 v_uv;
 out vec3 v_shadow;
 out vec2 v_box;
@@ -48,7 +51,9 @@ void main() {
     }
     vec4 s = u_shadow_matrix * world;
     vec3 p = s.xyz / s.w * 0.5 + 0.5;
-    v_shadow = vec3(p.xy, p.z - (0.0015 + 0.004 * slope));
+    // The bias follows the face's slope, so it is the face's too.
+    v_shadow = p;
+    v_bias = 0.0015 + 0.004 * slope;
     v_box = p.xy * u_shadow_box.xy + u_shadow_box.zw;
     // The fog is smooth over a face, so it is worked out per vertex too.
     float fog = clamp((length(world.xyz - u_camera) - u_fog_range.x) / max(u_fog_range.y - u_fog_range.x, 0.001), 0.0, 1.0);
@@ -62,9 +67,10 @@ void main() {
 // draws never discard, so the rasteriser can test depth before shading; the
 // see-through ones (CUT_OUT) drop their empty texels.
 inline constexpr const char* lit_fragment = R"(
-in vec4 v_albedo;
-in vec3 v_base;
-in vec3 v_sun;
+flat in vec4 v_albedo;
+flat in vec3 v_base;
+flat in vec3 v_sun;
+flat in float v_bias;
 in vec2 v_uv;
 in vec3 v_shadow;
 in vec2 v_box;
@@ -79,9 +85,10 @@ out vec4 o_color;
 #ifdef SHADOWED
 float sun_visibility() {
     vec2 p = v_shadow.xy;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || v_shadow.z >= 0.9985) return 1.0;
+    float z = v_shadow.z - v_bias;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || z >= 0.9985) return 1.0;
     // One tap: the map's linear filter compares four texels and blends them.
-    float s = texture(u_shadow_map, vec3(p * u_shadow_uv_scale, v_shadow.z));
+    float s = texture(u_shadow_map, vec3(p * u_shadow_uv_scale, z));
     // Fade out towards the edge of the shadowed box instead of ending in a line
     // (the map covers only the part of the box the casters take).
     vec2 edge = min(v_box, 1.0 - v_box);
