@@ -70,11 +70,14 @@ double peak_rss_mb() {
 
 // CPU time of every thread of the process (llvmpipe's included): steadier than
 // the wall clock on a busy machine, and what the frame costs the machine.
-double process_cpu_ms() {
+double clock_ms(clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
+double process_cpu_ms() { return clock_ms(CLOCK_PROCESS_CPUTIME_ID); }
+// This thread's CPU time: what sending costs, with less of the machine's load in it.
+double thread_cpu_ms() { return clock_ms(CLOCK_THREAD_CPUTIME_ID); }
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -116,12 +119,14 @@ void frame_at_quality(benchmark::State& state) {
         // Where the wall time of the last game frame went: the game's update, sending the
         // frame to GL (the scene walk, vertex shading and binning on this thread), and the
         // wait for the rasteriser's threads and the swap.
-        double update_ms = 0, send_ms = 0;
+        double update_ms = 0, send_ms = 0, send_cpu_ms = 0;
         auto game_frame = [&] {
             auto a = Clock::now();
             rt.frame(1.0 / 60);
             auto b = Clock::now();
+            double cb = thread_cpu_ms();
             fr.render(rt, w, h, 0);
+            send_cpu_ms = thread_cpu_ms() - cb;
             auto c = Clock::now();
             window.swap();
             eng::gl::Finish();
@@ -140,7 +145,7 @@ void frame_at_quality(benchmark::State& state) {
         // The first frames compile the shader variants llvmpipe makes on demand.
         for (int i = 0; i < 3; ++i) game_frame(), floor_frame();
 
-        std::vector<double> ms, floor_ms, cpu_ms, update, send;
+        std::vector<double> ms, floor_ms, cpu_ms, update, send, send_cpu;
         for (auto _ : state) {
             double c0 = process_cpu_ms();
             auto t0 = Clock::now();
@@ -149,6 +154,7 @@ void frame_at_quality(benchmark::State& state) {
             cpu_ms.push_back(process_cpu_ms() - c0);
             update.push_back(update_ms);
             send.push_back(send_ms);
+            send_cpu.push_back(send_cpu_ms);
             floor_frame();
             auto t2 = Clock::now();
             ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
@@ -162,6 +168,7 @@ void frame_at_quality(benchmark::State& state) {
         state.counters["cpu_ms"] = median(cpu_ms);
         state.counters["update_ms"] = median(update);
         state.counters["send_ms"] = median(send);
+        state.counters["send_cpu_ms"] = median(send_cpu);
         state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
         state.counters["worst_ms"] = ms.back();
         state.counters["draws"] = fr.stats().draw_calls;

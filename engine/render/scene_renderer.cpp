@@ -55,11 +55,14 @@ SceneRenderer::~SceneRenderer() {
 }
 
 bool SceneRenderer::init(std::string& error) {
-    for (int v = 0; v < 4; ++v) {
-        std::string defines = std::string(v & 1 ? "#define TEXTURED\n" : "") + (v & 2 ? "#define SHADOWED\n" : "");
-        if (!lit_[v].build("lit", shaders::lit_vertex, defines + shaders::lit_fragment, error)) return false;
+    for (int v = 0; v < 6; ++v) {
+        bool textured = v & 1, shadowed = v < 4 && (v & 2), unlit = v >= 4;
+        std::string defines =
+            std::string(textured ? "#define TEXTURED\n" : "") + (shadowed ? "#define SHADOWED\n" : "");
+        std::string vertex = std::string(shadowed ? "#define SHADOWED\n" : "") + (unlit ? "#define UNLIT\n" : "");
+        if (!lit_[v].build("lit", vertex + shaders::lit_vertex, defines + shaders::lit_fragment, error)) return false;
     }
-    if (!cut_out_.build("lit cut-out", shaders::lit_vertex,
+    if (!cut_out_.build("lit cut-out", std::string("#define SHADOWED\n#define SOME_UNLIT\n") + shaders::lit_vertex,
                         std::string("#define TEXTURED\n#define SHADOWED\n#define CUT_OUT\n") + shaders::lit_fragment,
                         error))
         return false;
@@ -297,9 +300,8 @@ SceneRenderer::ShadowFit SceneRenderer::shadow_pass(const Lighting& light, int s
     gl::Enable(GL_POLYGON_OFFSET_FILL);
     gl::PolygonOffset(1.5f, 3.0f);
     depth_.use();
-    depth_.set("u_view_proj", fit.matrix);
     for (const Item* i : casters_) {
-        depth_.set("u_model", i->model);
+        depth_.set("u_model_view_proj", fit.matrix * i->model);
         i->mesh->draw_part(i->part);
     }
     gl::Disable(GL_POLYGON_OFFSET_FILL);
@@ -319,17 +321,18 @@ void SceneRenderer::draw_items(std::vector<Item>& items, const Lighting& light, 
     if (items.empty()) return;
     Color fog = RenderSettings::fog_color();
     Shader* current = nullptr;
-    bool ready[5] = {};
+    bool ready[7] = {};
+    // Clip space to the map's texture space.
+    const Mat4 to_map = Mat4::translation({0.5f, 0.5f, 0.5f}) * Mat4::scaling({0.5f, 0.5f, 0.5f}) * shadow.matrix;
     // Each variant gets the frame's values the first time it is used.
     auto use = [&](int v) -> Shader& {
-        Shader& lit = v == 4 ? cut_out_ : lit_[v];
+        Shader& lit = v == 6 ? cut_out_ : lit_[v];
         if (&lit == current) return lit;
         current = &lit;
         lit.use();
         if (ready[v]) return lit;
         ready[v] = true;
-        lit.set("u_view_proj", view_.view_proj);
-        lit.set("u_shadow_matrix", shadow.matrix);
+        lit.set("u_proj", view_.proj);
         lit.set("u_shadow_box", shadow.box.x, shadow.box.y, shadow.box.z, shadow.box.w);
         lit.set("u_shadow_uv_scale", shadow.uv_scale.x, shadow.uv_scale.y);
         lit.set("u_to_sun", light.to_sun);
@@ -337,8 +340,8 @@ void SceneRenderer::draw_items(std::vector<Item>& items, const Lighting& light, 
         lit.set("u_ambient_sky", light.ambient_sky);
         lit.set("u_ambient_ground", light.ambient_ground);
         lit.set("u_fog_color", Vec3{fog.r, fog.g, fog.b});
-        lit.set("u_fog_range", view_.far_clip * 0.3f, view_.far_clip * 0.98f);
-        lit.set("u_camera", view_.position);
+        const float fog_start = view_.far_clip * 0.3f, fog_end = view_.far_clip * 0.98f;
+        lit.set("u_fog_range", fog_start, 1.0f / std::max(fog_end - fog_start, 0.001f));
         lit.set("u_texture", 2);
         lit.set("u_shadow_map", 1);
         return lit;
@@ -366,12 +369,14 @@ void SceneRenderer::draw_items(std::vector<Item>& items, const Lighting& light, 
             gl::BindTexture(GL_TEXTURE_2D, shadow_texture_);
             gl::ActiveTexture(GL_TEXTURE0);
         }
-        Shader& lit = use(see_through ? 4 : (textured ? 1 : 0) | (shaded ? 2 : 0));
+        int variant = mat.unlit ? 4 + (textured ? 1 : 0) : (textured ? 1 : 0) | (shaded ? 2 : 0);
+        Shader& lit = use(see_through ? 6 : variant);
         if (textured) lit.set("u_layer", float(i.texture));
-        lit.set("u_model", i.model);
-        lit.set_mat3("u_normal_matrix", i.model.normal_matrix().data());
+        lit.set("u_model_view", view_.view * i.model);
+        if (!mat.unlit) lit.set_mat3("u_normal_matrix", i.model.normal_matrix().data());
+        if (shaded || see_through) lit.set("u_shadow_model", to_map * i.model);
         lit.set("u_tint", mat.color);
-        lit.set("u_unlit", mat.unlit ? 1 : 0);
+        if (see_through) lit.set("u_unlit", mat.unlit ? 1 : 0);
         lit.set("u_uv_transform", mat.texture_scale.x, mat.texture_scale.y, mat.texture_offset.x, mat.texture_offset.y);
         i.mesh->draw_part(i.part);
         ++stats_.draw_calls;

@@ -103,7 +103,7 @@ private:
     void draw_sky(const Lighting& light);
     bool visible(Vec3 centre, float radius, float& distance) const;
 
-    Shader lit_[4];  // plain, textured, shadowed, both
+    Shader lit_[6];  // plain, textured, shadowed, both; unlit, unlit textured
     Shader cut_out_, depth_, sky_;
     // The props' own models on the CPU, which the batches are merged from.
     struct PropSource {

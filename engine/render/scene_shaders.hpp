@@ -7,16 +7,20 @@ namespace eng::shaders {
 // and the face's last corner gives it to the whole face (flat): corners that
 // faces share are shaded once. Only the shadow, the texture and the fog are
 // looked up per pixel.
+// Built in variants: SHADOWED (the shadow map's coordinates), UNLIT (no light)
+// and SOME_UNLIT (the light switched per draw by u_unlit, for the see-through
+// pass). A software rasteriser shades vertices on the calling thread, so every
+// product that is the same for a whole draw is made once on the CPU: the model
+// to eye and model to shadow map matrices, and the fog's scale.
 inline constexpr const char* lit_vertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec4 a_color;
 layout(location = 3) in vec2 a_uv;
-uniform mat4 u_model;
-uniform mat4 u_view_proj;
-uniform mat3 u_normal_matrix;
-uniform mat4 u_shadow_matrix;
-uniform vec4 u_shadow_box;
+uniform mat4 u_model_view;    // model to eye: the camera at the origin
+uniform mat4 u_proj;
+uniform mat3 u_normal_matrix; // model to world, for normals
+uniform mat4 u_shadow_model;  // model to the shadow map's texture space (an affine map)
 uniform vec4 u_uv_transform;
 uniform vec4 u_tint;
 uniform int u_unlit;
@@ -24,41 +28,50 @@ uniform vec3 u_to_sun;
 uniform vec3 u_sun_color;
 uniform vec3 u_ambient_sky;
 uniform vec3 u_ambient_ground;
-uniform vec3 u_camera;
-uniform vec2 u_fog_range;
+uniform vec2 u_fog_range;     // where the fog starts, and 1 over its depth
 flat out vec4 v_albedo;
 flat out vec3 v_base;
 flat out vec3 v_sun;
 flat out float v_bias;
 out vec2 v_uv;
 out vec3 v_shadow;
-out vec2 v_box;
 out float v_fog;
+
+void light(out float lambert) {
+    vec3 n = normalize(u_normal_matrix * a_normal);
+    lambert = max(dot(n, u_to_sun), 0.0);
+    v_base = mix(u_ambient_ground, u_ambient_sky, n.y * 0.5 + 0.5);
+    v_sun = u_sun_color * lambert;
+}
+
 void main() {
-    vec4 world = u_model * vec4(a_position, 1.0);
+    // Model matrices are affine: three rows are enough.
+    vec3 eye = mat3(u_model_view) * a_position + u_model_view[3].xyz;
+    gl_Position = u_proj * vec4(eye, 1.0);
     v_albedo = a_color * u_tint;
     v_uv = a_uv * u_uv_transform.xy + u_uv_transform.zw;
-    float slope = 1.0;
+    float lambert = 1.0;
+#if defined(UNLIT)
+    v_base = vec3(1.0);
+    v_sun = vec3(0.0);
+#elif defined(SOME_UNLIT)
     if (u_unlit == 0) {
-        vec3 n = normalize(u_normal_matrix * a_normal);
-        float lambert = max(dot(n, u_to_sun), 0.0);
-        v_base = mix(u_ambient_ground, u_ambient_sky, n.y * 0.5 + 0.5);
-        v_sun = u_sun_color * lambert;
-        slope = 1.0 - min(lambert, 1.0);
+        light(lambert);
     } else {
         v_base = vec3(1.0);
         v_sun = vec3(0.0);
     }
-    vec4 s = u_shadow_matrix * world;
-    vec3 p = s.xyz / s.w * 0.5 + 0.5;
+#else
+    light(lambert);
+#endif
+#ifdef SHADOWED
+    v_shadow = mat3(u_shadow_model) * a_position + u_shadow_model[3].xyz;
     // The bias follows the face's slope, so it is the face's too.
-    v_shadow = p;
-    v_bias = 0.0015 + 0.004 * slope;
-    v_box = p.xy * u_shadow_box.xy + u_shadow_box.zw;
+    v_bias = 0.0015 + 0.004 * (1.0 - min(lambert, 1.0));
+#endif
     // The fog is smooth over a face, so it is worked out per vertex too.
-    float fog = clamp((length(world.xyz - u_camera) - u_fog_range.x) / max(u_fog_range.y - u_fog_range.x, 0.001), 0.0, 1.0);
+    float fog = clamp((length(eye) - u_fog_range.x) * u_fog_range.y, 0.0, 1.0);
     v_fog = fog * fog * (3.0 - 2.0 * fog);
-    gl_Position = u_view_proj * world;
 }
 )";
 
@@ -73,12 +86,12 @@ flat in vec3 v_sun;
 flat in float v_bias;
 in vec2 v_uv;
 in vec3 v_shadow;
-in vec2 v_box;
 in float v_fog;
 uniform sampler2DArray u_texture;
 uniform float u_layer;
 uniform sampler2DShadow u_shadow_map;
 uniform vec2 u_shadow_uv_scale;
+uniform vec4 u_shadow_box;
 uniform vec3 u_fog_color;
 out vec4 o_color;
 
@@ -91,7 +104,8 @@ float sun_visibility() {
     float s = texture(u_shadow_map, vec3(p * u_shadow_uv_scale, z));
     // Fade out towards the edge of the shadowed box instead of ending in a line
     // (the map covers only the part of the box the casters take).
-    vec2 edge = min(v_box, 1.0 - v_box);
+    vec2 box = p * u_shadow_box.xy + u_shadow_box.zw;
+    vec2 edge = min(box, 1.0 - box);
     float fade = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);
     return mix(1.0, s, fade);
 }
@@ -116,9 +130,8 @@ void main() {
 
 inline constexpr const char* depth_vertex = R"(
 layout(location = 0) in vec3 a_position;
-uniform mat4 u_model;
-uniform mat4 u_view_proj;
-void main() { gl_Position = u_view_proj * (u_model * vec4(a_position, 1.0)); }
+uniform mat4 u_model_view_proj;
+void main() { gl_Position = u_model_view_proj * vec4(a_position, 1.0); }
 )";
 
 inline constexpr const char* depth_fragment = R"(
