@@ -162,11 +162,16 @@ void SceneRenderer::draw(Runtime& rt, int width, int height, const QualityEffect
     gl::FrontFace(GL_CW);  // the view mirrors z (mat4.cpp)
     gl::Disable(GL_BLEND);
 
-    // Near to far, and the road and then the ground after everything standing on
-    // them: a software rasteriser gains most from early depth rejects. The sky goes
-    // last, where the depth is still clear. What the shadow map does not reach goes
-    // first: the rasteriser fills the map meanwhile, and the first draw that reads
-    // it waits for that.
+    // A software rasteriser fills a frame's pixels on its threads only once the
+    // calling thread hands the draws over, and that thread's sending is most of a
+    // frame. So the frame goes in three parts, each handed over as soon as it is
+    // sent, and the pixels of one are filled while the next is being sent: the sky
+    // (all of it: what the world covers is filled on threads that would wait
+    // anyway), then the road and the ground (most of the pixels), then the things
+    // standing on them, the see-through draws and the 2D layer. Within a part,
+    // near to far, for early depth rejects. What the shadow map does not reach
+    // goes first: the rasteriser fills the map meanwhile, and the first draw that
+    // reads it waits for that.
     std::erase_if(opaque_, [](const Item& i) { return i.distance < 0; });
     for (std::vector<Item>* list : {&opaque_, &transparent_})
         for (Item& i : *list) {
@@ -181,12 +186,15 @@ void SceneRenderer::draw(Runtime& rt, int width, int height, const QualityEffect
     gl::ActiveTexture(GL_TEXTURE2);
     gl::BindTexture(GL_TEXTURE_2D_ARRAY, textures_.texture());
     gl::ActiveTexture(GL_TEXTURE0);
-    std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
+    // The road, the ground, then the things.
+    auto part = [](const Item& i) { return (i.layer + 2) % 3; };
+    std::sort(opaque_.begin(), opaque_.end(), [&part](const Item& a, const Item& b) {
         if (a.shaded != b.shaded) return b.shaded;
-        return a.layer != b.layer ? a.layer < b.layer : a.distance < b.distance;
+        return part(a) != part(b) ? part(a) < part(b) : a.distance < b.distance;
     });
-    draw_items(opaque_, light, shadow, false);
     draw_sky(light);
+    gl::Flush();
+    draw_items(opaque_, light, shadow, false);
 
     std::erase_if(transparent_, [](const Item& i) { return i.distance < 0; });
     std::sort(transparent_.begin(), transparent_.end(),
@@ -353,7 +361,13 @@ void SceneRenderer::draw_items(std::vector<Item>& items, const Lighting& light, 
     gl::BindTexture(GL_TEXTURE_2D, see_through && shadow.any ? shadow_texture_ : 0);
     gl::ActiveTexture(GL_TEXTURE0);
     bool mirrored = false;
+    // The road and the ground go to the rasteriser's threads before the things.
+    bool handed_over = see_through;
     for (const Item& i : items) {
+        if (!handed_over && i.layer == 0 && &i != &items.front() && (&i)[-1].layer != 0) {
+            gl::Flush();
+            handed_over = true;
+        }
         // A negative scale turns the triangles over; keep them facing out.
         const Mat4& m = i.model;
         float det = m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -

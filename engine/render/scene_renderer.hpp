@@ -58,7 +58,7 @@ private:
         bool caster;
         Vec3 centre{};  // world bounds, for the shadow pass
         float radius = 0;
-        int layer = 0;        // drawn in order: things, then the road, then the ground
+        int layer = 0;        // 0 things, 1 the road, 2 the ground (drawn road, ground, things)
         bool shaded = false;  // lies where the shadow map reaches
         int texture = -1;     // layer of the texture array, -1 for none
     };
