@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
@@ -48,7 +50,8 @@ SceneRenderer::SceneRenderer() = default;
 SceneRenderer::~SceneRenderer() {
     models_.clear();
     if (!gl::loaded()) return;
-    if (empty_vao_) gl::DeleteVertexArrays(1, &empty_vao_);
+    if (sky_vao_) gl::DeleteVertexArrays(1, &sky_vao_);
+    if (sky_indices_) gl::DeleteBuffers(1, &sky_indices_);
     if (shadow_fbo_) gl::DeleteFramebuffers(1, &shadow_fbo_);
     if (shadow_texture_) gl::DeleteTextures(1, &shadow_texture_);
     if (clouds_) gl::DeleteTextures(1, &clouds_);
@@ -68,7 +71,21 @@ bool SceneRenderer::init(std::string& error) {
         return false;
     if (!depth_.build("depth", shaders::depth_vertex, shaders::depth_fragment, error)) return false;
     if (!sky_.build("sky", shaders::sky_vertex, shaders::sky_fragment, error)) return false;
-    gl::GenVertexArrays(1, &empty_vao_);
+    // The sky's grid: no vertex data, only the indices of its points.
+    std::vector<std::uint16_t> grid;
+    const int across = shaders::sky_columns + 1;
+    for (int r = 0; r < shaders::sky_rows; ++r)
+        for (int c = 0; c < shaders::sky_columns; ++c) {
+            auto at = [&](int dc, int dr) { return std::uint16_t((r + dr) * across + c + dc); };
+            for (std::uint16_t i : {at(0, 0), at(1, 0), at(1, 1), at(0, 0), at(1, 1), at(0, 1)}) grid.push_back(i);
+        }
+    gl::GenVertexArrays(1, &sky_vao_);
+    gl::BindVertexArray(sky_vao_);
+    gl::GenBuffers(1, &sky_indices_);
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, sky_indices_);
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(grid.size() * sizeof(std::uint16_t)), grid.data(),
+                   GL_STATIC_DRAW);
+    gl::BindVertexArray(0);
     // Seen from below the cloud tile is only ever magnified: no mipmaps.
     clouds_ = upload_texture(make_cloud_texture(), false, true);
     return true;
@@ -421,8 +438,8 @@ void SceneRenderer::draw_sky(const Lighting& light) {
     gl::BindTexture(GL_TEXTURE_2D, clouds_);
     gl::DepthMask(GL_FALSE);
     gl::Disable(GL_CULL_FACE);
-    gl::BindVertexArray(empty_vao_);
-    gl::DrawArrays(GL_TRIANGLES, 0, shaders::sky_columns * shaders::sky_rows * 6);
+    gl::BindVertexArray(sky_vao_);
+    gl::DrawElements(GL_TRIANGLES, shaders::sky_columns * shaders::sky_rows * 6, GL_UNSIGNED_SHORT, nullptr);
     gl::Enable(GL_CULL_FACE);
     gl::DepthMask(GL_TRUE);
     ++stats_.draw_calls;

@@ -160,10 +160,9 @@ out vec3 v_cloud;
 out float v_cloud_fade;
 out float v_haze;
 void main() {
-    const ivec2 corners[6] = ivec2[6](ivec2(0, 0), ivec2(1, 0), ivec2(1, 1), ivec2(0, 0), ivec2(1, 1), ivec2(0, 1));
-    int cell = gl_VertexID / 6;
-    ivec2 k = corners[gl_VertexID - cell * 6];
-    vec2 p = vec2(float(cell % columns + k.x) / float(columns), float(cell / columns + k.y) / float(rows)) * 2.0 - 1.0;
+    // A point of the grid (drawn indexed, so each is worked out once).
+    int row = gl_VertexID / (columns + 1);
+    vec2 p = vec2(float(gl_VertexID - row * (columns + 1)) / float(columns), float(row) / float(rows)) * 2.0 - 1.0;
     vec4 far_point = u_inv_view_proj * vec4(p, 1.0, 1.0);
     vec3 dir = normalize(far_point.xyz / far_point.w);
     v_dir = dir;
