@@ -29,45 +29,48 @@ uniform vec3 u_sun_color;
 uniform vec3 u_ambient_sky;
 uniform vec3 u_ambient_ground;
 uniform vec2 u_fog_range;     // where the fog starts, and 1 over its depth
+#ifdef SHADOWED
 flat out vec4 v_albedo;
 flat out vec3 v_base;
 flat out vec3 v_sun;
 flat out float v_bias;
-out vec2 v_uv;
 out vec3 v_shadow;
+#else
+// Without the shadow a face's whole light is one colour: fewer values per corner.
+flat out vec4 v_lit;
+#endif
+out vec2 v_uv;
 out float v_fog;
 
-void light(out float lambert) {
+void light(inout vec3 base, inout vec3 sun, inout float lambert) {
     vec3 n = normalize(u_normal_matrix * a_normal);
     lambert = max(dot(n, u_to_sun), 0.0);
-    v_base = mix(u_ambient_ground, u_ambient_sky, n.y * 0.5 + 0.5);
-    v_sun = u_sun_color * lambert;
+    base = mix(u_ambient_ground, u_ambient_sky, n.y * 0.5 + 0.5);
+    sun = u_sun_color * lambert;
 }
 
 void main() {
     // Model matrices are affine: three rows are enough.
     vec3 eye = mat3(u_model_view) * a_position + u_model_view[3].xyz;
     gl_Position = u_proj * vec4(eye, 1.0);
-    v_albedo = a_color * u_tint;
+    vec4 albedo = a_color * u_tint;
     v_uv = a_uv * u_uv_transform.xy + u_uv_transform.zw;
+    vec3 base = vec3(1.0), sun = vec3(0.0);
     float lambert = 1.0;
-#if defined(UNLIT)
-    v_base = vec3(1.0);
-    v_sun = vec3(0.0);
-#elif defined(SOME_UNLIT)
-    if (u_unlit == 0) {
-        light(lambert);
-    } else {
-        v_base = vec3(1.0);
-        v_sun = vec3(0.0);
-    }
-#else
-    light(lambert);
+#if defined(SOME_UNLIT)
+    if (u_unlit == 0) light(base, sun, lambert);
+#elif !defined(UNLIT)
+    light(base, sun, lambert);
 #endif
 #ifdef SHADOWED
+    v_albedo = albedo;
+    v_base = base;
+    v_sun = sun;
     v_shadow = mat3(u_shadow_model) * a_position + u_shadow_model[3].xyz;
     // The bias follows the face's slope, so it is the face's too.
     v_bias = 0.0015 + 0.004 * (1.0 - min(lambert, 1.0));
+#else
+    v_lit = vec4(albedo.rgb * (base + sun), albedo.a);
 #endif
     // The fog is smooth over a face, so it is worked out per vertex too.
     float fog = clamp((length(eye) - u_fog_range.x) * u_fog_range.y, 0.0, 1.0);
@@ -80,12 +83,16 @@ void main() {
 // draws never discard, so the rasteriser can test depth before shading; the
 // see-through ones (CUT_OUT) drop their empty texels.
 inline constexpr const char* lit_fragment = R"(
+#ifdef SHADOWED
 flat in vec4 v_albedo;
 flat in vec3 v_base;
 flat in vec3 v_sun;
 flat in float v_bias;
-in vec2 v_uv;
 in vec3 v_shadow;
+#else
+flat in vec4 v_lit;
+#endif
+in vec2 v_uv;
 in float v_fog;
 uniform sampler2DArray u_texture;
 uniform float u_layer;
@@ -112,7 +119,11 @@ float sun_visibility() {
 #endif
 
 void main() {
+#ifdef SHADOWED
     vec4 albedo = v_albedo;
+#else
+    vec4 albedo = v_lit;
+#endif
 #ifdef TEXTURED
     albedo *= texture(u_texture, vec3(v_uv, u_layer));
 #endif
@@ -120,11 +131,11 @@ void main() {
     if (albedo.a < 0.01) discard;
 #endif
 #ifdef SHADOWED
-    vec3 light = v_base + v_sun * sun_visibility();
+    vec3 color = albedo.rgb * (v_base + v_sun * sun_visibility());
 #else
-    vec3 light = v_base + v_sun;
+    vec3 color = albedo.rgb;
 #endif
-    o_color = vec4(mix(albedo.rgb * light, u_fog_color, v_fog), albedo.a);
+    o_color = vec4(mix(color, u_fog_color, v_fog), albedo.a);
 }
 )";
 
