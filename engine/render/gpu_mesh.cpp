@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -190,40 +191,85 @@ void ModelCache::evict_older_than(std::int64_t frame, std::int64_t frames) {
     }
 }
 
-std::vector<PartBounds> split_into_chunks(Mesh& mesh, float size) {
+std::vector<PartBounds> split_into_chunks(Mesh& mesh, float size, const Mesh* far) {
     std::vector<PartBounds> chunks;
     if (mesh.empty() || size <= 0) return chunks;
     mesh.compute_bounds();
-    int nx = std::max(1, int(std::ceil((mesh.bounds_max.x - mesh.bounds_min.x) / size)));
-    int nz = std::max(1, int(std::ceil((mesh.bounds_max.z - mesh.bounds_min.z) / size)));
-    std::vector<Vertex> out;
-    out.reserve(mesh.vertices.size());
-    std::vector<MeshPart> parts;
-    std::vector<std::vector<std::uint32_t>> cells(std::size_t(nx * nz));
-    for (std::size_t slot = 0; slot < mesh.parts.size(); ++slot) {
-        const MeshPart& part = mesh.parts[slot];
-        for (auto& c : cells) c.clear();
-        for (std::uint32_t t = part.first; t + 2 < part.first + part.count; t += 3) {
-            Vec3 m = (mesh.vertices[t].position + mesh.vertices[t + 1].position + mesh.vertices[t + 2].position) / 3.0f;
-            int cx = std::clamp(int((m.x - mesh.bounds_min.x) / size), 0, nx - 1);
-            int cz = std::clamp(int((m.z - mesh.bounds_min.z) / size), 0, nz - 1);
-            cells[std::size_t(cz * nx + cx)].push_back(t);
+    const int nx = std::max(1, int(std::ceil((mesh.bounds_max.x - mesh.bounds_min.x) / size)));
+    const int nz = std::max(1, int(std::ceil((mesh.bounds_max.z - mesh.bounds_min.z) / size)));
+    auto cell_of = [&](const std::vector<Vertex>& v, std::uint32_t t) {
+        Vec3 m = (v[t].position + v[t + 1].position + v[t + 2].position) / 3.0f;
+        int cx = std::clamp(int((m.x - mesh.bounds_min.x) / size), 0, nx - 1);
+        int cz = std::clamp(int((m.z - mesh.bounds_min.z) / size), 0, nz - 1);
+        return cz * nx + cx;
+    };
+    // The triangles of each part, square by square.
+    auto bucket = [&](const Mesh& from) {
+        std::vector<std::vector<std::vector<std::uint32_t>>> slots(from.parts.size());
+        for (std::size_t slot = 0; slot < from.parts.size(); ++slot) {
+            const MeshPart& part = from.parts[slot];
+            slots[slot].resize(std::size_t(nx * nz));
+            for (std::uint32_t t = part.first; t + 2 < part.first + part.count; t += 3)
+                slots[slot][std::size_t(cell_of(from.vertices, t))].push_back(t);
         }
-        for (const auto& cell : cells) {
-            if (cell.empty()) continue;
-            MeshPart p{std::uint32_t(out.size()), std::uint32_t(cell.size() * 3)};
-            Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
-            for (std::uint32_t t : cell)
-                for (std::uint32_t k = 0; k < 3; ++k) {
-                    const Vertex& v = mesh.vertices[t + k];
-                    lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y), std::min(lo.z, v.position.z)};
-                    hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), std::max(hi.z, v.position.z)};
-                    out.push_back(v);
-                }
-            parts.push_back(p);
-            chunks.push_back({(lo + hi) * 0.5f, length(hi - lo) * 0.5f, slot});
-        }
+        return slots;
+    };
+    const auto near_cells = bucket(mesh);
+    std::vector<std::pair<std::size_t, int>> where;  // (slot, cell) of each chunk
+    for (std::size_t slot = 0; slot < near_cells.size(); ++slot)
+        for (int c = 0; c < nx * nz; ++c)
+            if (!near_cells[slot][std::size_t(c)].empty()) where.emplace_back(slot, c);
+    // A far triangle goes with the chunk of its part in its square, else in the
+    // nearest square around it that has one (its centre may lie just across).
+    std::vector<std::vector<std::uint32_t>> far_of(where.size());
+    if (far) {
+        std::map<std::pair<std::size_t, int>, std::size_t> chunk_at;
+        for (std::size_t i = 0; i < where.size(); ++i) chunk_at[where[i]] = i;
+        const auto far_cells = bucket(*far);
+        for (std::size_t slot = 0; slot < far_cells.size(); ++slot)
+            for (int c = 0; c < nx * nz; ++c) {
+                const auto& tris = far_cells[slot][std::size_t(c)];
+                if (tris.empty()) continue;
+                auto found = chunk_at.find({slot, c});
+                for (int r = 1; r <= 2 && found == chunk_at.end(); ++r)
+                    for (int dz = -r; dz <= r && found == chunk_at.end(); ++dz)
+                        for (int dx = -r; dx <= r && found == chunk_at.end(); ++dx) {
+                            int x = c % nx + dx, z = c / nx + dz;
+                            if (x >= 0 && z >= 0 && x < nx && z < nz) found = chunk_at.find({slot, z * nx + x});
+                        }
+                if (found == chunk_at.end()) continue;
+                auto& into = far_of[found->second];
+                into.insert(into.end(), tris.begin(), tris.end());
+            }
     }
+    std::vector<Vertex> out;
+    out.reserve(mesh.vertices.size() + (far ? far->vertices.size() : 0));
+    std::vector<MeshPart> parts, far_parts;
+    auto copy = [&out](const std::vector<Vertex>& from, const std::vector<std::uint32_t>& tris, Vec3& lo, Vec3& hi) {
+        MeshPart p{std::uint32_t(out.size()), std::uint32_t(tris.size() * 3)};
+        for (std::uint32_t t : tris)
+            for (std::uint32_t k = 0; k < 3; ++k) {
+                const Vertex& v = from[t + k];
+                lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y), std::min(lo.z, v.position.z)};
+                hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), std::max(hi.z, v.position.z)};
+                out.push_back(v);
+            }
+        return p;
+    };
+    std::vector<std::pair<Vec3, Vec3>> bounds;
+    for (auto [slot, c] : where) {
+        Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+        parts.push_back(copy(mesh.vertices, near_cells[slot][std::size_t(c)], lo, hi));
+        bounds.emplace_back(lo, hi);
+    }
+    if (far)
+        for (std::size_t i = 0; i < where.size(); ++i)
+            far_parts.push_back(copy(far->vertices, far_of[i], bounds[i].first, bounds[i].second));
+    for (std::size_t i = 0; i < where.size(); ++i) {
+        auto [lo, hi] = bounds[i];
+        chunks.push_back({(lo + hi) * 0.5f, length(hi - lo) * 0.5f, where[i].first});
+    }
+    parts.insert(parts.end(), far_parts.begin(), far_parts.end());
     mesh.vertices = std::move(out);
     mesh.parts = std::move(parts);
     return chunks;

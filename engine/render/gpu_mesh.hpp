@@ -61,12 +61,19 @@ struct GpuModel {
     std::unique_ptr<GpuMesh> gpu;
     std::int64_t last_used = 0;
     std::vector<PartBounds> chunks;  // empty: the model is culled as a whole
+    // Above 0: chunk c has a coarser version at part c + far_parts, drawn when
+    // the chunk's nearest point is farther than far_from metres.
+    std::size_t far_parts = 0;
+    float far_from = 0;
 };
 
 // Regroups the triangles of every part into square chunks of `size` metres
 // across x and z (by their centres), one mesh part each, so a large model
-// (the ground, the road) is culled and sorted piece by piece.
-std::vector<PartBounds> split_into_chunks(Mesh& mesh, float size);
+// (the ground, the road) is culled and sorted piece by piece. With `far`, a
+// coarser version of the model with the same parts, each chunk also gets the
+// far triangles of its square and part, as part c + the number of chunks (its
+// bounds hold both).
+std::vector<PartBounds> split_into_chunks(Mesh& mesh, float size, const Mesh* far = nullptr);
 
 class ModelCache {
 public:
@@ -75,11 +82,26 @@ public:
     // parts and bounds, not its vertices.
     template <class Build>
     GpuModel* get(const std::string& key, std::int64_t frame, Build&& build, float chunk = 0) {
+        return get(
+            key, frame, build, chunk, [](Model&) { return false; }, 0);
+    }
+    // The same, with `build_far` making the coarser version of a chunked model,
+    // drawn for chunks beyond `far_from` metres.
+    template <class Build, class BuildFar>
+    GpuModel* get(const std::string& key, std::int64_t frame, Build&& build, float chunk, BuildFar&& build_far,
+                  float far_from) {
         auto it = models_.find(key);
         if (it == models_.end()) {
             auto entry = std::make_unique<GpuModel>();
             if (!build(entry->model)) return nullptr;
-            if (chunk > 0) entry->chunks = split_into_chunks(entry->model.mesh, chunk);
+            Model far;
+            if (chunk > 0 && build_far(far) && far.mesh.parts.size() <= entry->model.mesh.parts.size()) {
+                entry->chunks = split_into_chunks(entry->model.mesh, chunk, &far.mesh);
+                entry->far_parts = entry->chunks.size();
+                entry->far_from = far_from;
+            } else if (chunk > 0) {
+                entry->chunks = split_into_chunks(entry->model.mesh, chunk);
+            }
             entry->gpu = std::make_unique<GpuMesh>(entry->model.mesh);
             // `= {}` would keep the capacity: swap to really let the vertices go.
             std::vector<Vertex>().swap(entry->model.mesh.vertices);

@@ -38,6 +38,8 @@ std::uint64_t position_id(const Mat4& m) {
 
 // Metres across a culled piece of the road and of the ground.
 constexpr float road_chunk = 60, ground_chunk = 100;
+// Beyond this the road draws its far version (a line is then under half a pixel wide).
+constexpr float road_far = 250;
 
 }  // namespace
 
@@ -104,7 +106,12 @@ void SceneRenderer::walk(GameObject& o, const Mat4& parent, const QualityEffects
                     out = build_road_model(*road, World(world_));
                     return true;
                 },
-                road_chunk);
+                road_chunk,
+                [&](Model& out) {
+                    out = build_road_model(*road, World(world_), true);
+                    return true;
+                },
+                road_far);
             // The asphalt is the road's own material and may change live; the rest keeps the built look.
             if (gm) add_model(*gm, m, &frame_list({road->asphalt}), false, 1);
         } else if (auto* ground = dynamic_cast<Terrain*>(c.get())) {
@@ -167,13 +174,15 @@ void SceneRenderer::add_model(GpuModel& gm, const Mat4& m, const std::vector<Mat
     };
     if (!gm.chunks.empty()) {
         // Chunks are culled and sorted one by one; none of them casts a shadow.
-        for (std::size_t p = 0; p < gm.chunks.size() && p < mesh.parts.size(); ++p) {
+        for (std::size_t p = 0; p < gm.chunks.size() && p < gm.gpu->part_count(); ++p) {
             const PartBounds& c = gm.chunks[p];
             Vec3 centre = m.transform_point(c.centre);
             float radius = c.radius * scale + 0.5f, distance = 0;
             if (!visible(centre, radius, distance) || c.slot >= gm.model.materials.size()) continue;
             const Material* mat = material(c.slot);
-            Item item{gm.gpu.get(), p, m, mat, distance, false, centre, radius, layer};
+            std::size_t part = gm.far_parts > 0 && distance - radius > gm.far_from ? p + gm.far_parts : p;
+            if (gm.gpu->part_vertices(part) == 0) continue;
+            Item item{gm.gpu.get(), part, m, mat, distance, false, centre, radius, layer};
             (mat->transparent() ? transparent_ : opaque_).push_back(item);
         }
         ++stats_.objects;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/scene/mesh_library.hpp"
 
@@ -36,7 +37,7 @@ Color shoulder_color(World w) {
 
 }  // namespace
 
-Model build_road_model(const RoadMesh& road, World world) {
+Model build_road_model(const RoadMesh& road, World world, bool far) {
     Model m;
     std::vector<RoadPoint> path = sample_road(road.control_points(), road.spacing, road.closed, road.bridges);
     if (path.size() < 2) return m;
@@ -46,6 +47,15 @@ Model build_road_model(const RoadMesh& road, World world) {
         s.push_back({s.front().c, s.front().r,
                      path.back().distance + distance(path.back().position, path.front().position), s.front().bridge});
 
+    // Where the smooth parts go from one cross-section to the next: every one near,
+    // every fourth far (and wherever a bridge begins or ends, which they follow).
+    std::vector<std::size_t> steps;
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if (!far || i % 4 == 0 || i + 1 == s.size() || (s[i].bridge >= 1) != (s[i - 1].bridge >= 1)) steps.push_back(i);
+    auto each_step = [&](auto&& f) {
+        for (std::size_t k = 0; k + 1 < steps.size(); ++k) f(s[steps[k]], s[steps[k + 1]]);
+    };
+
     float hw = std::max(road.width, 1.0f) * 0.5f;
     int lanes = std::max(road.lanes, 1);
     float kerb = road.kerbs ? std::max(road.kerb_width, 0.0f) : 0.0f;
@@ -54,14 +64,13 @@ Model build_road_model(const RoadMesh& road, World world) {
 
     // 0: asphalt.
     b.set_color({1, 1, 1, 1});
-    for (std::size_t i = 0; i + 1 < s.size(); ++i)
-        strip(b, s[i], s[i + 1], -hw, hw, 0, 0, s[i].d / 8.0f, s[i + 1].d / 8.0f);
+    each_step([&](const Section& a, const Section& z) { strip(b, a, z, -hw, hw, 0, 0, a.d / 8.0f, z.d / 8.0f); });
     close_part(b, m, road.asphalt);
 
     // 1: markings, a little above the asphalt.
     const float lift = 0.03f, line = 0.15f;
     b.set_color(road.line_color);
-    for (std::size_t i = 0; i + 1 < s.size(); ++i) {
+    for (std::size_t i = 0; i + 1 < s.size() && !far; ++i) {
         for (float side : {-1.0f, 1.0f}) {
             float o = side * (hw - 0.35f);
             strip(b, s[i], s[i + 1], o - line / 2, o + line / 2, lift, lift, 0, 1);
@@ -91,13 +100,13 @@ Model build_road_model(const RoadMesh& road, World world) {
     // 3: shoulders falling away to the terrain, and a skirt so no gap shows.
     float sh = std::max(road.shoulder_width, 0.0f);
     b.set_color({1, 1, 1, 1});
-    for (std::size_t i = 0; i + 1 < s.size(); ++i) {
-        if (s[i].bridge >= 1) continue;
-        strip(b, s[i], s[i + 1], edge, edge + sh, 0.02f, -0.25f, 0, 1);
-        strip(b, s[i], s[i + 1], -edge - sh, -edge, -0.25f, 0.02f, 0, 1);
+    each_step([&](const Section& a, const Section& z) {
+        if (a.bridge >= 1) return;
+        strip(b, a, z, edge, edge + sh, 0.02f, -0.25f, 0, 1);
+        strip(b, a, z, -edge - sh, -edge, -0.25f, 0.02f, 0, 1);
         for (float side : {-1.0f, 1.0f})
-            strip(b, s[i], s[i + 1], side * (edge + sh), side * (edge + sh), -0.25f, -1.2f, 0, 1, side);
-    }
+            strip(b, a, z, side * (edge + sh), side * (edge + sh), -0.25f, -1.2f, 0, 1, side);
+    });
     close_part(b, m, plain(shoulder_color(world)));
 
     // 4: bridges: deck edge, parapets and pillars.

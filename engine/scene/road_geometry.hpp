@@ -6,6 +6,9 @@
 
 namespace eng {
 
-Model build_road_model(const RoadMesh& road, World world);
+// `far`: the version seen from afar, with the same parts: the asphalt and the
+// shoulders take every fourth cross-section, the lines are left out (thinner
+// than a pixel out there), the kerbs' blocks and the bridges stay as they are.
+Model build_road_model(const RoadMesh& road, World world, bool far = false);
 
 }  // namespace eng

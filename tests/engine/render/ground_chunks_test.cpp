@@ -9,6 +9,7 @@
 #include "engine/render/offscreen_gl.hpp"
 #include "engine/render/screenshot.hpp"
 #include "engine/scene/camera.hpp"
+#include "engine/scene/road_geometry.hpp"
 #include "engine/scene/road_mesh.hpp"
 #include "engine/scene/terrain.hpp"
 
@@ -92,6 +93,40 @@ TEST(GroundChunks, AnOffscreenPictureHasTheGroundAndTheRoadAtOnce) {
     eng::PixelImage img;
     ASSERT_TRUE(eng::render_to_image(rt, 32, 32, img, error)) << error;
     EXPECT_EQ(rt.service<eng::FrameRenderer>().stats().objects, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GroundChunks, AFarVersionFollowsEachChunkWithTheTrianglesOfItsSquareAndPart) {
+    eng::Runtime rt;
+    auto* road = eng::GameObject::create("Road")->add_component<eng::RoadMesh>();
+    road->points = {{0, 0, 0}, {60, 0, 150}, {0, 0, 300}};
+    eng::Model near = eng::build_road_model(*road, eng::World::forest);
+    const eng::Model far = eng::build_road_model(*road, eng::World::forest, true);
+    std::vector<eng::PartBounds> plain_chunks;
+    {
+        eng::Model copy = near;
+        plain_chunks = eng::split_into_chunks(copy.mesh, 60);
+    }
+    std::vector<eng::PartBounds> chunks = eng::split_into_chunks(near.mesh, 60, &far.mesh);
+    ASSERT_EQ(chunks.size(), plain_chunks.size()) << "the near chunks are as without a far version";
+    ASSERT_EQ(near.mesh.parts.size(), 2 * chunks.size());
+    std::size_t far_corners = 0;
+    for (std::size_t c = 0; c < chunks.size(); ++c) {
+        const eng::MeshPart& part = near.mesh.parts[c + chunks.size()];
+        far_corners += part.count;
+        for (std::uint32_t v = part.first; v < part.first + part.count; ++v)
+            EXPECT_LE(eng::distance(near.mesh.vertices[v].position, chunks[c].centre), chunks[c].radius + 1e-3f);
+        // Lines have no far version: their chunks draw nothing from afar.
+        if (chunks[c].slot == 1) {
+            EXPECT_EQ(part.count, 0u);
+        }
+    }
+    std::size_t wanted = 0;
+    for (const eng::MeshPart& p : far.mesh.parts) wanted += p.count;
+    EXPECT_EQ(far_corners, wanted) << "no far triangle is lost";
 }
 
 }  // namespace

@@ -185,3 +185,24 @@ TEST(Terrain, IsSolidWhereDrawnAndSinksUnderTheRoadsBand) {
     rt.frames(1, 1.0 / 60);
     EXPECT_EQ(other->get_component<eng::HeightfieldCollider>(), nullptr);
 }
+
+TEST(Road, TheFarVersionKeepsThePartsAndTheOutlineWithFewerTriangles) {
+    eng::Runtime rt;
+    auto* road = eng::GameObject::create("Road")->add_component<eng::RoadMesh>();
+    road->points = {{0, 0, 0}, {40, 0, 120}, {0, 0, 240}};
+    road->bridges = {{100, 140}};
+    eng::Model near = eng::build_road_model(*road, eng::World::forest);
+    eng::Model far = eng::build_road_model(*road, eng::World::forest, true);
+    ASSERT_EQ(far.mesh.parts.size(), near.mesh.parts.size());
+    EXPECT_EQ(far.materials, near.materials);
+    EXPECT_LE(far.mesh.parts[0].count * 3, near.mesh.parts[0].count) << "asphalt: every fourth section";
+    EXPECT_EQ(far.mesh.parts[1].count, 0u) << "no lines";
+    EXPECT_EQ(far.mesh.parts[2].count, near.mesh.parts[2].count) << "every kerb block";
+    EXPECT_LE(far.mesh.parts[3].count * 3, near.mesh.parts[3].count) << "shoulders";
+    EXPECT_EQ(far.mesh.parts[4].count, near.mesh.parts[4].count) << "the bridge as it is";
+    // The same outline: no end falls short, no shoulder reaches onto the bridge.
+    EXPECT_NEAR(far.mesh.bounds_min.z, near.mesh.bounds_min.z, 1e-3);
+    EXPECT_NEAR(far.mesh.bounds_max.z, near.mesh.bounds_max.z, 1e-3);
+    EXPECT_NEAR(far.mesh.bounds_max.x, near.mesh.bounds_max.x, 0.5);
+    EXPECT_NEAR(far.mesh.bounds_min.y, near.mesh.bounds_min.y, 1e-3);
+}
