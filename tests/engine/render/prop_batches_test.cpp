@@ -83,7 +83,8 @@ struct Batching : ::testing::Test {
         batches.begin_frame(++now);
         int taken = 0;
         for (std::size_t i = 0; i < props.size(); ++i)
-            taken += batches.offer(owner(i), "prop" + std::to_string(i), *props[i].first, props[i].second, nullptr);
+            taken += batches.offer(owner(i), eng::PropBatches::key_of("prop" + std::to_string(i)), *props[i].first,
+                                   props[i].second, nullptr);
         drawn = batches.end_frame().size();
         return taken;
     }
