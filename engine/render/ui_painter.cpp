@@ -115,7 +115,8 @@ void UiPainter::draw_element(const UiElement& e) {
 
 void UiPainter::draw_ui(int width, int height) {
     batch_.begin(width, height);
-    auto list = ui_draw_list({float(width), float(height)});
+    ui_draw_list({float(width), float(height)}, list_);
+    const std::vector<UiElement>& list = list_;
     const UiInput* ui = Runtime::has_current() ? Runtime::current().find_service<UiInput>() : nullptr;
     const GameObject* focused = ui ? ui->focus().focused_object() : nullptr;
     const UiElement* outline = nullptr;  // the focused button, once reached
