@@ -87,7 +87,7 @@ std::uint64_t PropBatches::key_of(std::string_view model_name) {
     return mix(0, std::hash<std::string_view>{}(model_name));
 }
 
-bool PropBatches::offer(const void* owner, std::uint64_t key, const Model& model, const Mat4& m,
+bool PropBatches::offer(Track& t, std::uint64_t key, const Model& model, const Mat4& m,
                         const std::vector<Material>* overrides) {
     const Mesh& mesh = model.mesh;
     if (mesh.empty() || mesh.vertices.size() > most_vertices || model.materials.size() < mesh.parts.size())
@@ -98,7 +98,6 @@ bool PropBatches::offer(const void* owner, std::uint64_t key, const Model& model
         if (mat.transparent()) return false;
         look = mix(look, material_hash(mat));
     }
-    Track& t = tracks_[owner];
     t.same_frames = t.seen == frame_ - 1 && t.look == look ? t.same_frames + 1 : 0;
     t.look = look;
     t.seen = frame_;
@@ -205,8 +204,6 @@ const std::vector<PropBatches::Batch>& PropBatches::end_frame() {
             if (!c->gpu || c->built_signature != sig) merge(*c);
             batches_.push_back({c->gpu.get(), &c->material, c->centre, c->radius});
         }
-    for (auto it = tracks_.begin(); it != tracks_.end();)
-        it = frame_ - it->second.seen > 600 ? tracks_.erase(it) : std::next(it);
     return batches_;
 }
 

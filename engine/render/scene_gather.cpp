@@ -60,6 +60,7 @@ void SceneRenderer::gather(Runtime& rt, const QualityEffects& q) {
     opaque_.clear();
     transparent_.clear();
     frame_lists_ = 0;
+    walked_ = 0;
     batches_.begin_frame(frame_);
     for (Scene* s : {&rt.active_scene(), &rt.persistent_scene()})
         for (auto& root : s->roots()) walk(*root, Mat4::identity(), q);
@@ -72,12 +73,17 @@ void SceneRenderer::gather(Runtime& rt, const QualityEffects& q) {
     }
     for (auto it = prop_sources_.begin(); it != prop_sources_.end();)
         it = frame_ - it->second->last_used > 600 ? prop_sources_.erase(it) : std::next(it);
+    // What the walk did not meet this frame may be let go below.
+    walk_order_.resize(walked_);
     for (auto it = renderers_.begin(); it != renderers_.end();)
         it = frame_ - it->second.seen > 600 ? renderers_.erase(it) : std::next(it);
 }
 
 SceneRenderer::RendererState& SceneRenderer::renderer_state(const MeshRenderer& r) {
-    RendererState& st = renderers_[&r];
+    if (walked_ == walk_order_.size()) walk_order_.emplace_back(nullptr, nullptr);
+    auto& [seen_here, state] = walk_order_[walked_++];
+    if (seen_here != &r) seen_here = &r, state = &renderers_[&r];
+    RendererState& st = *state;
     st.seen = frame_;
     if (st.world == world_ && st.variant == r.variant && st.size == r.size && st.mesh == r.mesh) return st;
     st.mesh = r.mesh;
@@ -194,7 +200,7 @@ void SceneRenderer::add_mesh_renderer(MeshRenderer& r, const Mat4& m, const Qual
     if (kind && kind->detail && !keep_prop(position_id(m), q.prop_density)) return;
     // Vehicles move: they are never merged.
     bool batched = kind && !kind->blob_shadow && !defer_large_ &&
-                   batches_.offer(&r, st.batch_key, prop_source(r, st).model, m, &r.materials);
+                   batches_.offer(st.track, st.batch_key, prop_source(r, st).model, m, &r.materials);
     if (batched) {
         ++stats_.objects;
         // The batch shows it; the shadow map still takes it on its own.

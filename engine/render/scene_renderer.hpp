@@ -129,12 +129,17 @@ private:
         std::int64_t source_frame = -1, model_frame = -1;
         const Animator* animator = nullptr;
         std::uint64_t animator_epoch = 0;  // the hierarchy's, when the animator was found
+        PropBatches::Track track;
         std::int64_t seen = 0;
     };
     RendererState& renderer_state(const MeshRenderer& r);
     PropSource& prop_source(const MeshRenderer& r, RendererState& st);
     GpuModel* renderer_model(const MeshRenderer& r, RendererState& st);
     std::unordered_map<const MeshRenderer*, RendererState> renderers_;
+    // This frame's renderers in the order the walk met them: the next frame
+    // meets them in the same order as a rule and finds each without hashing.
+    std::vector<std::pair<const MeshRenderer*, RendererState*>> walk_order_;
+    std::size_t walked_ = 0;
     GpuModel* blob_model_ = nullptr;
     std::int64_t blob_frame_ = -1;
     std::size_t frame_lists_ = 0;  // of frame_materials_, in use this frame
