@@ -107,9 +107,9 @@ void UiPainter::draw_element(const UiElement& e) {
             Rect sr = r;
             sr.x += d;
             sr.y += d;
-            draw_text(batch_, fonts_, txt->font, txt->text, sr, px, {0, 0, 0, c.a * 0.4f}, txt->alignment);
+            draw_text(batch_, fonts_, layouts_, txt->font, txt->text, sr, px, {0, 0, 0, c.a * 0.4f}, txt->alignment);
         }
-        draw_text(batch_, fonts_, txt->font, txt->text, r, px, c, txt->alignment);
+        draw_text(batch_, fonts_, layouts_, txt->font, txt->text, r, px, c, txt->alignment);
     }
 }
 
@@ -151,7 +151,8 @@ void UiPainter::draw_focus(const UiElement& e) {
 }
 
 void UiPainter::draw_label(const std::string& text, Vec2 tl, int px, Color color) {
-    draw_text(batch_, fonts_, "DejaVuSans", text, {tl.x, tl.y, 4000, 4000}, px, color, TextAlignment::upper_left);
+    draw_text(batch_, fonts_, layouts_, "DejaVuSans", text, {tl.x, tl.y, 4000, 4000}, px, color,
+              TextAlignment::upper_left);
 }
 
 void UiPainter::draw_frame_overlay(int width, int height, const FrameTimes& t) {
