@@ -112,7 +112,7 @@ float Font::measure(std::u32string_view line, int px) const {
 }
 
 Glyph Font::glyph(GlyphAtlas& atlas, char32_t cp, int px) {
-    auto key = std::make_tuple(cp, px);
+    const std::uint64_t key = std::uint64_t(cp) << 32 | std::uint32_t(px);
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
     Glyph g;
     float s = scale(px);

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace eng {
@@ -64,7 +64,7 @@ private:
     struct Info;
     std::unique_ptr<Info> info_;
     bool valid_ = false;
-    std::map<std::tuple<char32_t, int>, Glyph> glyphs_;
+    std::unordered_map<std::uint64_t, Glyph> glyphs_;  // by codepoint and size
 };
 
 class FontLibrary {

@@ -83,38 +83,48 @@ PropBatches::Cell& PropBatches::cell_for(int x, int z, const Material& material)
     return c;
 }
 
-bool PropBatches::offer(const void* owner, const std::string& key, const Model& model, const Mat4& m,
+std::uint64_t PropBatches::key_of(std::string_view model_name) {
+    return mix(0, std::hash<std::string_view>{}(model_name));
+}
+
+bool PropBatches::offer(Track& t, std::uint64_t key, const Model& model, const Mat4& m,
                         const std::vector<Material>* overrides) {
     const Mesh& mesh = model.mesh;
     if (mesh.empty() || mesh.vertices.size() > most_vertices || model.materials.size() < mesh.parts.size())
         return false;
-    const std::uint64_t key_hash = mix_string(0, key);
-    std::uint64_t look = mix_matrix(key_hash, m);
+    std::uint64_t look = mix_matrix(key, m);
     for (std::size_t p = 0; p < mesh.parts.size(); ++p) {
         const Material& mat = material_of(model, overrides, p);
         if (mat.transparent()) return false;
         look = mix(look, material_hash(mat));
     }
-    Track& t = tracks_[owner];
     t.same_frames = t.seen == frame_ - 1 && t.look == look ? t.same_frames + 1 : 0;
     t.look = look;
     t.seen = frame_;
     if (t.same_frames < 2) return false;
 
-    Vec3 at{m.at(0, 3), m.at(1, 3), m.at(2, 3)};
-    int x = int(std::floor(at.x / cell_size)), z = int(std::floor(at.z / cell_size));
-    for (std::size_t p = 0; p < mesh.parts.size(); ++p) {
-        if (mesh.parts[p].count == 0) continue;
-        const Material& mat = material_of(model, overrides, p);
-        Cell& c = cell_for(x, z, batch_material(mat));
-        Member mb{&model, key_hash, p, m};
-        if (!(c.material == mat)) {
-            mb.tint = mat.color;
-            mb.uv_scale = mat.texture_scale;
-            mb.uv_offset = mat.texture_offset;
+    if (t.placed != frame_ - 1) {
+        t.pieces.clear();
+        Vec3 at{m.at(0, 3), m.at(1, 3), m.at(2, 3)};
+        int x = int(std::floor(at.x / cell_size)), z = int(std::floor(at.z / cell_size));
+        for (std::size_t p = 0; p < mesh.parts.size(); ++p) {
+            if (mesh.parts[p].count == 0) continue;
+            const Material& mat = material_of(model, overrides, p);
+            Cell& c = cell_for(x, z, batch_material(mat));
+            PropPiece piece{&model, key, p, m};
+            if (!(c.material == mat)) {
+                piece.tint = mat.color;
+                piece.uv_scale = mat.texture_scale;
+                piece.uv_offset = mat.texture_offset;
+            }
+            t.pieces.emplace_back(&c, piece);
         }
-        c.members.push_back(mb);
-        c.seen = frame_;
+    }
+    t.placed = frame_;
+    for (auto& [cell, piece] : t.pieces) {
+        piece.model = &model;
+        cell->members.push_back({piece, look});
+        cell->seen = frame_;
     }
     return true;
 }
@@ -167,7 +177,10 @@ Mesh merge_pieces(std::vector<PropPiece> pieces, float large_radius) {
 }
 
 void PropBatches::merge(Cell& c) {
-    Mesh out = merge_pieces(c.members, small_radius);
+    std::vector<PropPiece> pieces;
+    pieces.reserve(c.members.size());
+    for (const Member& mb : c.members) pieces.push_back(mb.piece);
+    Mesh out = merge_pieces(std::move(pieces), small_radius);
     c.centre = out.centre();
     c.radius = out.radius();
     c.gpu = std::make_unique<GpuMesh>(out);
@@ -185,18 +198,12 @@ const std::vector<PropBatches::Batch>& PropBatches::end_frame() {
     for (auto& [hash, list] : cells_)
         for (auto& c : list) {
             std::uint64_t sig = mix(0, c->members.size());
-            for (const Member& mb : c->members) {
-                sig = mix_matrix(mix(mix(mix(sig, reinterpret_cast<std::uintptr_t>(mb.model)), mb.key), mb.part), mb.m);
-                for (float f :
-                     {mb.tint.r, mb.tint.g, mb.tint.b, mb.uv_scale.x, mb.uv_scale.y, mb.uv_offset.x, mb.uv_offset.y})
-                    sig = mix_float(sig, f);
-            }
+            for (const Member& mb : c->members)
+                sig = mix(mix(mix(sig, reinterpret_cast<std::uintptr_t>(mb.piece.model)), mb.look), mb.piece.part);
             c->signature = sig;
             if (!c->gpu || c->built_signature != sig) merge(*c);
             batches_.push_back({c->gpu.get(), &c->material, c->centre, c->radius});
         }
-    for (auto it = tracks_.begin(); it != tracks_.end();)
-        it = frame_ - it->second.seen > 600 ? tracks_.erase(it) : std::next(it);
     return batches_;
 }
 

@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/render/gpu_mesh.hpp"
@@ -52,13 +54,35 @@ public:
     // Larger models are not merged (they gain little and cost the copy).
     static constexpr std::size_t most_vertices = 16384;
 
+private:
+    struct Cell;
+
+public:
+    // What the batches know of one prop from frame to frame; its caller keeps
+    // it with the prop.
+    class Track {
+    public:
+        Track() = default;
+
+    private:
+        friend class PropBatches;
+        std::uint64_t look = 0;
+        int same_frames = 0;
+        std::int64_t seen = 0;
+        // Where its pieces went on frame `placed`; a prop that still looks the
+        // same the frame after goes to the same squares, which are still there.
+        std::vector<std::pair<Cell*, PropPiece>> pieces;
+        std::int64_t placed = -1;
+    };
+
     void begin_frame(std::int64_t frame);
     // Offers a prop drawn with `model` at `m` (its materials: `overrides` where
     // given, else the model's own). True when it is drawn as part of a batch
-    // this frame; false when the caller draws it on its own. `owner` only tells
-    // one prop from another between frames.
-    bool offer(const void* owner, const std::string& key, const Model& model, const Mat4& m,
+    // this frame; false when the caller draws it on its own. `key` is
+    // key_of(the model's name).
+    bool offer(Track& track, std::uint64_t key, const Model& model, const Mat4& m,
                const std::vector<Material>* overrides);
+    static std::uint64_t key_of(std::string_view model_name);
     // Merges the squares whose props changed; the batches stay valid until
     // the next begin_frame.
     const std::vector<Batch>& end_frame();
@@ -67,7 +91,10 @@ public:
     std::size_t merges() const { return merges_; }
 
 private:
-    using Member = PropPiece;
+    struct Member {
+        PropPiece piece;
+        std::uint64_t look;  // the prop's, which covers everything about the piece but the model
+    };
     struct Cell {
         int x = 0, z = 0;
         Material material;
@@ -78,16 +105,10 @@ private:
         float radius = 0;
         std::int64_t seen = 0;
     };
-    struct Track {
-        std::uint64_t look = 0;
-        int same_frames = 0;
-        std::int64_t seen = 0;
-    };
     Cell& cell_for(int x, int z, const Material& material);
     void merge(Cell& cell);
 
     std::unordered_map<std::uint64_t, std::vector<std::unique_ptr<Cell>>> cells_;
-    std::unordered_map<const void*, Track> tracks_;
     std::vector<Batch> batches_;
     std::int64_t frame_ = 0;
     std::size_t merges_ = 0;

@@ -49,15 +49,20 @@ bool SceneRenderer::visible(Vec3 centre, float radius, float& distance) const {
     return frustum_.sphere_visible(centre, radius);
 }
 
-const std::vector<Material>& SceneRenderer::frame_list(std::vector<Material> list) {
-    frame_materials_.push_back(std::make_unique<std::vector<Material>>(std::move(list)));
-    return *frame_materials_.back();
+const std::vector<Material>& SceneRenderer::frame_list(const Material& only) {
+    // The lists of the frame before are reused: their items are gone by now.
+    if (frame_lists_ == frame_materials_.size()) frame_materials_.push_back(std::make_unique<std::vector<Material>>());
+    std::vector<Material>& list = *frame_materials_[frame_lists_++];
+    list.resize(1);
+    list[0] = only;
+    return list;
 }
 
 void SceneRenderer::gather(Runtime& rt, const QualityEffects& q) {
     opaque_.clear();
     transparent_.clear();
-    frame_materials_.clear();
+    frame_lists_ = 0;
+    walked_ = 0;
     batches_.begin_frame(frame_);
     for (Scene* s : {&rt.active_scene(), &rt.persistent_scene()})
         for (auto& root : s->roots()) walk(*root, Mat4::identity(), q);
@@ -70,9 +75,38 @@ void SceneRenderer::gather(Runtime& rt, const QualityEffects& q) {
     }
     for (auto it = prop_sources_.begin(); it != prop_sources_.end();)
         it = frame_ - it->second->last_used > 600 ? prop_sources_.erase(it) : std::next(it);
+    // What the walk did not meet this frame may be let go below.
+    walk_order_.resize(walked_);
+    for (auto it = renderers_.begin(); it != renderers_.end();)
+        it = frame_ - it->second.seen > 600 ? renderers_.erase(it) : std::next(it);
 }
 
-const Model& SceneRenderer::prop_source(const MeshRenderer& r, const std::string& key) {
+SceneRenderer::RendererState& SceneRenderer::renderer_state(const MeshRenderer& r) {
+    if (walked_ == walk_order_.size()) walk_order_.emplace_back(nullptr, nullptr);
+    auto& [seen_here, state] = walk_order_[walked_++];
+    if (seen_here != &r) seen_here = &r, state = &renderers_[&r];
+    RendererState& st = *state;
+    st.seen = frame_;
+    if (st.world == world_ && st.variant == r.variant && st.size == r.size && st.mesh == r.mesh) return st;
+    st.mesh = r.mesh;
+    st.size = r.size;
+    st.variant = r.variant;
+    st.world = world_;
+    st.kind = find_mesh_kind(r.mesh);
+    st.key = model_key(r, world_);
+    if (st.kind && st.kind->posing) st.key = "posed|" + r.mesh + "|" + std::to_string(r.variant);
+    st.batch_key = PropBatches::key_of(st.key);
+    st.source = nullptr;
+    st.model = nullptr;
+    return st;
+}
+
+SceneRenderer::PropSource& SceneRenderer::prop_source(const MeshRenderer& r, RendererState& st) {
+    if (st.source && st.source_frame >= frame_ - 1) {
+        st.source_frame = st.source->last_used = frame_;
+        return *st.source;
+    }
+    const std::string& key = st.key;
     auto it = prop_sources_.find(key);
     if (it == prop_sources_.end()) {
         auto source = std::make_unique<PropSource>();
@@ -83,7 +117,37 @@ const Model& SceneRenderer::prop_source(const MeshRenderer& r, const std::string
         it = prop_sources_.emplace(key, std::move(source)).first;
     }
     it->second->last_used = frame_;
-    return it->second->model;
+    st.source = it->second.get();
+    st.source_frame = frame_;
+    return *st.source;
+}
+
+GpuModel* SceneRenderer::renderer_model(const MeshRenderer& r, RendererState& st) {
+    if (st.model && st.model_frame >= frame_ - 1) {
+        st.model_frame = st.model->last_used = frame_;
+        return st.model;
+    }
+    const std::string& key = st.key;
+    GpuModel* gm;
+    if (st.kind && st.kind->posing) {
+        gm = models_.get(key, frame_, [&](Model& out) {
+            return build_model(r.mesh, r.variant, {1, 1, 1}, World(world_), out);
+        });
+    } else {
+        gm = models_.get(key, frame_, [&](Model& out) {
+            if (auto src = prop_sources_.find(key); src != prop_sources_.end() && !src->second->model.mesh.empty()) {
+                out = src->second->model;
+                return true;
+            }
+            if (build_model(r.mesh, r.variant, r.size, World(world_), out)) return true;
+            Log::warning("MeshRenderer on '" + r.game_object().path() + "': unknown mesh '" + r.mesh + "'");
+            out = Model{};
+            return true;  // cache the empty model so the warning is said once
+        });
+    }
+    st.model = gm;
+    st.model_frame = frame_;
+    return gm;
 }
 
 void SceneRenderer::walk(GameObject& o, const Mat4& parent, const QualityEffects& q) {
@@ -92,9 +156,9 @@ void SceneRenderer::walk(GameObject& o, const Mat4& parent, const QualityEffects
     Mat4 m = parent * Mat4::trs(t.local_position(), t.local_rotation(), t.local_scale());
     for (auto& c : o.components()) {
         if (!c->enabled() || c->destroy_marked()) continue;
-        if (auto* r = dynamic_cast<MeshRenderer*>(c.get())) {
+        if (auto* r = component_cast<MeshRenderer>(c.get())) {
             if (r->visible) add_mesh_renderer(*r, m, q);
-        } else if (auto* road = dynamic_cast<RoadMesh*>(c.get())) {
+        } else if (auto* road = component_cast<RoadMesh>(c.get())) {
             if (!road->visible) continue;
             char key[64];
             std::snprintf(key, sizeof key, "road|%p|%llx|%d", static_cast<void*>(road),
@@ -113,8 +177,8 @@ void SceneRenderer::walk(GameObject& o, const Mat4& parent, const QualityEffects
                 },
                 road_far);
             // The asphalt is the road's own material and may change live; the rest keeps the built look.
-            if (gm) add_model(*gm, m, &frame_list({road->asphalt}), false, 1);
-        } else if (auto* ground = dynamic_cast<Terrain*>(c.get())) {
+            if (gm) add_model(*gm, m, &frame_list(road->asphalt), false, 1);
+        } else if (auto* ground = component_cast<Terrain>(c.get())) {
             if (!ground->visible) continue;
             char key[64];
             std::snprintf(key, sizeof key, "terrain|%p|%llx|%d", static_cast<void*>(ground),
@@ -127,38 +191,29 @@ void SceneRenderer::walk(GameObject& o, const Mat4& parent, const QualityEffects
                     return true;
                 },
                 ground_chunk);
-            if (gm) add_model(*gm, m, ground->follow_world ? nullptr : &frame_list({ground->material}), false, 2);
+            if (gm) add_model(*gm, m, ground->follow_world ? nullptr : &frame_list(ground->material), false, 2);
         }
     }
     for (auto& child : o.children()) walk(*child, m, q);
 }
 
 void SceneRenderer::add_mesh_renderer(MeshRenderer& r, const Mat4& m, const QualityEffects& q) {
-    const MeshKind* kind = find_mesh_kind(r.mesh);
+    RendererState& st = renderer_state(r);
+    const MeshKind* kind = st.kind;
     if (kind && kind->posing) {
-        add_posed(r, *kind, m, q.blob_shadows && kind->blob_shadow);
+        add_posed(r, st, m, q.blob_shadows && kind->blob_shadow);
         return;
     }
     if (kind && kind->detail && !keep_prop(position_id(m), q.prop_density)) return;
-    const std::string key = model_key(r, world_);
     // Vehicles move: they are never merged.
-    bool batched =
-        kind && !kind->blob_shadow && !defer_large_ && batches_.offer(&r, key, prop_source(r, key), m, &r.materials);
+    bool batched = kind && !kind->blob_shadow && !defer_large_ &&
+                   batches_.offer(st.track, st.batch_key, prop_source(r, st).model, m, &r.materials);
     if (batched) {
         ++stats_.objects;
         // The batch shows it; the shadow map still takes it on its own.
         if (!r.cast_shadows || q.shadow_map_size <= 0) return;
     }
-    GpuModel* gm = models_.get(key, frame_, [&](Model& out) {
-        if (auto src = prop_sources_.find(key); src != prop_sources_.end() && !src->second->model.mesh.empty()) {
-            out = src->second->model;
-            return true;
-        }
-        if (build_model(r.mesh, r.variant, r.size, World(world_), out)) return true;
-        Log::warning("MeshRenderer on '" + r.game_object().path() + "': unknown mesh '" + r.mesh + "'");
-        out = Model{};
-        return true;  // cache the empty model so the warning is said once
-    });
+    GpuModel* gm = renderer_model(r, st);
     if (!gm || gm->gpu->vertex_count() == 0) return;
     add_model(*gm, m, &r.materials, r.cast_shadows, 0, batched);
     if (batched) return;
@@ -205,10 +260,15 @@ void SceneRenderer::add_model(GpuModel& gm, const Mat4& m, const std::vector<Mat
     }
 }
 
-void SceneRenderer::add_posed(MeshRenderer& r, const MeshKind& kind, const Mat4& m, bool blob) {
-    const MeshPosing& posing = *kind.posing;
-    const Animator* anim = r.game_object().get_component_in_parent<Animator>();
-    if (!anim) anim = r.game_object().get_component_in_children<Animator>();
+void SceneRenderer::add_posed(MeshRenderer& r, RendererState& rs, const Mat4& m, bool blob) {
+    const MeshPosing& posing = *rs.kind->posing;
+    // Which animator drives it changes only with the hierarchy.
+    if (rs.animator_epoch != hierarchy_epoch()) {
+        rs.animator = r.game_object().get_component_in_parent<Animator>();
+        if (!rs.animator) rs.animator = r.game_object().get_component_in_children<Animator>();
+        rs.animator_epoch = hierarchy_epoch();
+    }
+    const Animator* anim = rs.animator;
     std::vector<float> target = posing.pose(anim, Time::time(), r.variant);
     auto [it, fresh] = poses_.try_emplace(&r);
     PoseState& st = it->second;
@@ -220,11 +280,7 @@ void SceneRenderer::add_posed(MeshRenderer& r, const MeshKind& kind, const Mat4&
         for (std::size_t i = 0; i < target.size(); ++i) st.pose[i] = st.pose[i] + (target[i] - st.pose[i]) * t;
     }
     st.frame = frame_;
-    char key[96];
-    std::snprintf(key, sizeof key, "posed|%s|%d", r.mesh.c_str(), r.variant);
-    GpuModel* gm = models_.get(key, frame_, [&](Model& out) {
-        return build_model(r.mesh, r.variant, {1, 1, 1}, World(world_), out);
-    });
+    GpuModel* gm = renderer_model(r, rs);
     if (!gm) return;
     Mat4 sized = m * Mat4::scaling(r.size);
     Mesh rest;
@@ -251,10 +307,13 @@ void SceneRenderer::add_blob(const Mat4& m, const Mesh& mesh) {
         b.unlit = true;
         return b;
     }();
-    GpuModel* gm = models_.get("plane|blob", frame_, [](Model& out) {
-        return build_model("plane", 0, {1, 1, 1}, World::forest, out);
-    });
-    if (!gm) return;
+    if (!blob_model_ || blob_frame_ < frame_ - 1)
+        blob_model_ = models_.get("plane|blob", frame_, [](Model& out) {
+            return build_model("plane", 0, {1, 1, 1}, World::forest, out);
+        });
+    if (!blob_model_) return;
+    GpuModel* gm = blob_model_;
+    blob_frame_ = gm->last_used = frame_;
     // Flat on the ground under the object, as long and wide as it is.
     Vec3 size = mesh.bounds_max - mesh.bounds_min;
     Vec3 fwd = normalized(Vec3{m.at(0, 2), 0, m.at(2, 2)});

@@ -19,6 +19,7 @@ namespace eng {
 class Runtime;
 class GameObject;
 class MeshRenderer;
+class Animator;
 
 struct RenderStats {
     int draw_calls = 0;
@@ -91,10 +92,11 @@ private:
     void add_model(GpuModel& model, const Mat4& m, const std::vector<Material>* overrides, bool caster, int layer = 0,
                    bool shadow_only = false);
     void add_mesh_renderer(MeshRenderer& r, const Mat4& m, const QualityEffects& q);
-    void add_posed(MeshRenderer& r, const MeshKind& kind, const Mat4& m, bool blob);
+    struct RendererState;
+    void add_posed(MeshRenderer& r, RendererState& state, const Mat4& m, bool blob);
     void add_blob(const Mat4& m, const Mesh& mesh);
     // Material lists made for this frame only (kept until the next one).
-    const std::vector<Material>& frame_list(std::vector<Material> list);
+    const std::vector<Material>& frame_list(const Material& only);
     // `size`: texels across the whole box; the map itself stays within shadow_budget a side.
     ShadowFit shadow_pass(const Lighting& light, int size);
     static constexpr int shadow_budget = 1024;
@@ -110,8 +112,37 @@ private:
         Model model;
         std::int64_t last_used = 0;
     };
-    const Model& prop_source(const MeshRenderer& r, const std::string& key);
     std::unordered_map<std::string, std::unique_ptr<PropSource>> prop_sources_;
+    // What the gather worked out for a MeshRenderer, kept while its mesh, variant
+    // and size and the world stay the same.
+    struct RendererState {
+        std::string mesh;
+        Vec3 size{};
+        int variant = 0, world = -1;
+        const MeshKind* kind = nullptr;
+        std::string key;  // its model's name in the caches
+        std::uint64_t batch_key = 0;
+        // Taken from the caches on frame `*_frame`; good on the next frame too,
+        // since the caches keep whatever was used on the frame before.
+        PropSource* source = nullptr;
+        GpuModel* model = nullptr;
+        std::int64_t source_frame = -1, model_frame = -1;
+        const Animator* animator = nullptr;
+        std::uint64_t animator_epoch = 0;  // the hierarchy's, when the animator was found
+        PropBatches::Track track;
+        std::int64_t seen = 0;
+    };
+    RendererState& renderer_state(const MeshRenderer& r);
+    PropSource& prop_source(const MeshRenderer& r, RendererState& st);
+    GpuModel* renderer_model(const MeshRenderer& r, RendererState& st);
+    std::unordered_map<const MeshRenderer*, RendererState> renderers_;
+    // This frame's renderers in the order the walk met them: the next frame
+    // meets them in the same order as a rule and finds each without hashing.
+    std::vector<std::pair<const MeshRenderer*, RendererState*>> walk_order_;
+    std::size_t walked_ = 0;
+    GpuModel* blob_model_ = nullptr;
+    std::int64_t blob_frame_ = -1;
+    std::size_t frame_lists_ = 0;  // of frame_materials_, in use this frame
     PropBatches batches_;
     ModelCache models_;
     TextureCache textures_;

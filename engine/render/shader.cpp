@@ -1,5 +1,6 @@
 #include "engine/render/shader.hpp"
 
+#include <cstring>
 #include <vector>
 
 #include "engine/core/math.hpp"
@@ -73,27 +74,63 @@ bool Shader::build(std::string_view name, std::string_view vertex, std::string_v
     }
     if (program_) gl::DeleteProgram(program_);
     program_ = p;
-    locations_.clear();
+    uniforms_.clear();
     return true;
 }
 
 void Shader::use() const { gl::UseProgram(program_); }
 
-int Shader::location(const char* uniform) {
-    auto it = locations_.find(uniform);
-    if (it != locations_.end()) return it->second;
-    int loc = gl::GetUniformLocation(program_, uniform);
-    locations_.emplace(uniform, loc);
-    return loc;
+Shader::Uniform& Shader::uniform(const char* name) {
+    for (Uniform& u : uniforms_)
+        if (u.address == name && u.name == name) return u;
+    for (Uniform& u : uniforms_)
+        if (u.name == name) {
+            u.address = name;
+            return u;
+        }
+    return uniforms_.push_back({name, name, gl::GetUniformLocation(program_, name)}), uniforms_.back();
 }
 
-void Shader::set(const char* u, int v) { gl::Uniform1i(location(u), v); }
-void Shader::set(const char* u, float v) { gl::Uniform1f(location(u), v); }
-void Shader::set(const char* u, float x, float y) { gl::Uniform2f(location(u), x, y); }
-void Shader::set(const char* u, float x, float y, float z, float w) { gl::Uniform4f(location(u), x, y, z, w); }
-void Shader::set(const char* u, const Vec3& v) { gl::Uniform3f(location(u), v.x, v.y, v.z); }
-void Shader::set(const char* u, const Color& c) { gl::Uniform4f(location(u), c.r, c.g, c.b, c.a); }
-void Shader::set(const char* u, const Mat4& m) { gl::UniformMatrix4fv(location(u), 1, GL_FALSE, m.data()); }
-void Shader::set_mat3(const char* u, const float* m) { gl::UniformMatrix3fv(location(u), 1, GL_FALSE, m); }
+int Shader::location(const char* name) { return uniform(name).location; }
+
+bool Shader::changes(Uniform& u, const void* words, int count) {
+    if (u.count == count && std::memcmp(u.value, words, std::size_t(count) * 4) == 0) return false;
+    std::memcpy(u.value, words, std::size_t(count) * 4);
+    u.count = count;
+    return true;
+}
+
+void Shader::set(const char* name, int v) {
+    Uniform& u = uniform(name);
+    if (changes(u, &v, 1)) gl::Uniform1i(u.location, v);
+}
+void Shader::set(const char* name, float v) {
+    Uniform& u = uniform(name);
+    if (changes(u, &v, 1)) gl::Uniform1f(u.location, v);
+}
+void Shader::set(const char* name, float x, float y) {
+    Uniform& u = uniform(name);
+    const float v[2] = {x, y};
+    if (changes(u, v, 2)) gl::Uniform2f(u.location, x, y);
+}
+void Shader::set(const char* name, float x, float y, float z, float w) {
+    Uniform& u = uniform(name);
+    const float v[4] = {x, y, z, w};
+    if (changes(u, v, 4)) gl::Uniform4f(u.location, x, y, z, w);
+}
+void Shader::set(const char* name, const Vec3& v) {
+    Uniform& u = uniform(name);
+    const float f[3] = {v.x, v.y, v.z};
+    if (changes(u, f, 3)) gl::Uniform3f(u.location, v.x, v.y, v.z);
+}
+void Shader::set(const char* name, const Color& c) { set(name, c.r, c.g, c.b, c.a); }
+void Shader::set(const char* name, const Mat4& m) {
+    Uniform& u = uniform(name);
+    if (changes(u, m.data(), 16)) gl::UniformMatrix4fv(u.location, 1, GL_FALSE, m.data());
+}
+void Shader::set_mat3(const char* name, const float* m) {
+    Uniform& u = uniform(name);
+    if (changes(u, m, 9)) gl::UniformMatrix3fv(u.location, 1, GL_FALSE, m);
+}
 
 }  // namespace eng

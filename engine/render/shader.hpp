@@ -2,9 +2,10 @@
 // A linked GLSL program. Sources are written once, without a version line, in
 // the common subset of GLSL 3.30 and GLSL ES 3.00; the line is added to suit the
 // context.
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace eng {
 
@@ -25,7 +26,10 @@ public:
     bool valid() const { return program_ != 0; }
     unsigned id() const { return program_; }
 
+    // Found once per name; the names are looked up by their address first
+    // (callers pass literals), so a set costs no hashing.
     int location(const char* uniform);
+    // Each set leaves out the call when the uniform already holds that value.
     void set(const char* uniform, int v);
     void set(const char* uniform, float v);
     void set(const char* uniform, float x, float y);
@@ -36,8 +40,18 @@ public:
     void set_mat3(const char* uniform, const float* column_major9);
 
 private:
+    struct Uniform {
+        const char* address;  // where the name was last passed from
+        std::string name;
+        int location;
+        int count = -1;  // of `value`'s words; -1 when nothing was set yet
+        std::uint32_t value[16];
+    };
+    Uniform& uniform(const char* name);
+    // True when `words` differ from what the uniform holds (and now holds them).
+    static bool changes(Uniform& u, const void* words, int count);
     unsigned program_ = 0;
-    std::unordered_map<std::string, int> locations_;
+    std::vector<Uniform> uniforms_;
 };
 
 // The version line (and default precision for ES) for the current context.

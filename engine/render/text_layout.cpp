@@ -1,6 +1,7 @@
 #include "engine/render/text_layout.hpp"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/render/batch2d.hpp"
 #include "engine/render/font.hpp"
@@ -36,13 +37,45 @@ std::vector<TextLine> layout_lines(const Font& font, std::u32string_view text, i
     return lines;
 }
 
-bool draw_text(Batch2D& batch, FontLibrary& fonts, std::string_view font_name, std::string_view text, const Rect& r,
-               int px, Color color, TextAlignment align) {
+std::size_t TextLayouts::Hash::operator()(const Key& k) const {
+    std::size_t h = std::hash<std::string_view>{}(k.text);
+    for (std::size_t v :
+         {std::size_t(reinterpret_cast<std::uintptr_t>(k.font)), std::size_t(k.px), std::size_t(k.width)})
+        h = (h ^ v) * 0x100000001B3ULL + (h >> 29);
+    return h;
+}
+
+const LaidOutText& TextLayouts::get(const Font& font, std::string_view text, int px, float max_width) {
+    std::uint32_t width = 0;
+    std::memcpy(&width, &max_width, sizeof width);
+    ++uses_;
+    if (auto it = laid_.find(Key{&font, px, width, text}); it != laid_.end()) {
+        it->second->used = uses_;
+        return it->second->laid;
+    }
+    if (laid_.size() >= most)
+        std::erase_if(laid_, [this](const auto& kv) { return kv.second->used + most / 2 < uses_; });
+    auto entry = std::make_unique<Entry>();
+    entry->text = std::string(text);
+    entry->used = uses_;
+    LaidOutText& laid = entry->laid;
+    laid.lines = layout_lines(font, utf8_to_utf32(text), px, max_width);
+    for (const TextLine& line : laid.lines) {
+        std::vector<float>& k = laid.kerning.emplace_back(line.text.size(), 0.0f);
+        for (std::size_t i = 0; i + 1 < line.text.size(); ++i) k[i] = font.kerning(line.text[i], line.text[i + 1], px);
+    }
+    Key key{&font, px, width, entry->text};
+    return laid_.emplace(key, std::move(entry)).first->second->laid;
+}
+
+bool draw_text(Batch2D& batch, FontLibrary& fonts, TextLayouts& layouts, std::string_view font_name,
+               std::string_view text, const Rect& r, int px, Color color, TextAlignment align) {
     if (text.empty() || px <= 0 || color.a <= 0) return true;
     Font* font = fonts.get(font_name);
     if (!font) return false;
     px = std::min(px, 400);
-    std::vector<TextLine> lines = layout_lines(*font, utf8_to_utf32(text), px, r.width);
+    const LaidOutText& laid = layouts.get(*font, text, px, r.width);
+    const std::vector<TextLine>& lines = laid.lines;
     float lh = font->line_height(px);
     float total = lh * float(lines.size());
     int a = int(align);
@@ -50,7 +83,8 @@ bool draw_text(Batch2D& batch, FontLibrary& fonts, std::string_view font_name, s
     float top = row == 0 ? r.y : (row == 1 ? r.y + (r.height - total) * 0.5f : r.y + r.height - total);
     float baseline = std::round(top + font->ascent(px));
     GlyphAtlas& atlas = fonts.atlas();
-    for (const TextLine& line : lines) {
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        const TextLine& line = lines[l];
         float x = col == 0 ? r.x : (col == 1 ? r.x + (r.width - line.width) * 0.5f : r.x + r.width - line.width);
         x = std::round(x);
         for (std::size_t i = 0; i < line.text.size(); ++i) {
@@ -73,7 +107,7 @@ bool draw_text(Batch2D& batch, FontLibrary& fonts, std::string_view font_name, s
                 batch.add(q);
             }
             x += g.advance;
-            if (i + 1 < line.text.size()) x += font->kerning(cp, line.text[i + 1], px);
+            if (i + 1 < line.text.size()) x += laid.kerning[l][i];
         }
         baseline += std::round(lh);
     }

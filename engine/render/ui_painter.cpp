@@ -107,15 +107,16 @@ void UiPainter::draw_element(const UiElement& e) {
             Rect sr = r;
             sr.x += d;
             sr.y += d;
-            draw_text(batch_, fonts_, txt->font, txt->text, sr, px, {0, 0, 0, c.a * 0.4f}, txt->alignment);
+            draw_text(batch_, fonts_, layouts_, txt->font, txt->text, sr, px, {0, 0, 0, c.a * 0.4f}, txt->alignment);
         }
-        draw_text(batch_, fonts_, txt->font, txt->text, r, px, c, txt->alignment);
+        draw_text(batch_, fonts_, layouts_, txt->font, txt->text, r, px, c, txt->alignment);
     }
 }
 
 void UiPainter::draw_ui(int width, int height) {
     batch_.begin(width, height);
-    auto list = ui_draw_list({float(width), float(height)});
+    ui_draw_list({float(width), float(height)}, list_);
+    const std::vector<UiElement>& list = list_;
     const UiInput* ui = Runtime::has_current() ? Runtime::current().find_service<UiInput>() : nullptr;
     const GameObject* focused = ui ? ui->focus().focused_object() : nullptr;
     const UiElement* outline = nullptr;  // the focused button, once reached
@@ -150,7 +151,8 @@ void UiPainter::draw_focus(const UiElement& e) {
 }
 
 void UiPainter::draw_label(const std::string& text, Vec2 tl, int px, Color color) {
-    draw_text(batch_, fonts_, "DejaVuSans", text, {tl.x, tl.y, 4000, 4000}, px, color, TextAlignment::upper_left);
+    draw_text(batch_, fonts_, layouts_, "DejaVuSans", text, {tl.x, tl.y, 4000, 4000}, px, color,
+              TextAlignment::upper_left);
 }
 
 void UiPainter::draw_frame_overlay(int width, int height, const FrameTimes& t) {

@@ -9,11 +9,12 @@
 #include "engine/core/math.hpp"
 #include "engine/render/batch2d.hpp"
 #include "engine/render/font.hpp"
+#include "engine/render/text_layout.hpp"
+#include "engine/ui/ui_tree.hpp"
 
 namespace eng {
 
 class GameObject;
-struct UiElement;
 
 // Recent frame times for the F3 overlay.
 struct FrameTimes {
@@ -39,6 +40,8 @@ private:
     void draw_label(const std::string& text, Vec2 top_left, int px, Color color);
     Batch2D batch_;
     FontLibrary fonts_;
+    TextLayouts layouts_;
+    std::vector<UiElement> list_;  // this frame's, kept for its room
 };
 
 }  // namespace eng

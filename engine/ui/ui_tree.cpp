@@ -43,18 +43,36 @@ void walk(GameObject& o, const Canvas& canvas, const UiFrame& parent, Vec2 scree
     for (auto& child : o.children()) walk(*child, canvas, frame, screen, out, false, clip);
 }
 
+// The root canvases in scene order, found again only when the hierarchy has
+// changed since: the scenes hold thousands of objects and a handful of canvases.
+struct RootCanvases : Service {
+    std::uint64_t epoch = 0;
+    std::vector<Canvas*> scene_order, drawn;
+};
+
 }  // namespace
 
-std::vector<UiElement> ui_draw_list(Vec2 screen) {
-    std::vector<Canvas*> canvases;
-    if (!Runtime::has_current()) return {};
+void ui_draw_list(Vec2 screen, std::vector<UiElement>& out) {
+    out.clear();
+    if (!Runtime::has_current()) return;
     Runtime& rt = Runtime::current();
-    for (Scene* s : {&rt.active_scene(), &rt.persistent_scene()})
-        for (auto& root : s->roots()) find_root_canvases(*root, canvases);
-    std::stable_sort(canvases.begin(), canvases.end(),
+    RootCanvases& roots = rt.service<RootCanvases>();
+    if (roots.epoch != hierarchy_epoch()) {
+        roots.scene_order.clear();
+        for (Scene* s : {&rt.active_scene(), &rt.persistent_scene()})
+            for (auto& root : s->roots()) find_root_canvases(*root, roots.scene_order);
+        roots.epoch = hierarchy_epoch();
+    }
+    // The order is a plain field: sorted every time.
+    roots.drawn = roots.scene_order;
+    std::stable_sort(roots.drawn.begin(), roots.drawn.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sort_order < b->sort_order; });
+    for (Canvas* c : roots.drawn) walk(c->game_object(), *c, root_frame(*c, screen), screen, out, true, {});
+}
+
+std::vector<UiElement> ui_draw_list(Vec2 screen) {
     std::vector<UiElement> out;
-    for (Canvas* c : canvases) walk(c->game_object(), *c, root_frame(*c, screen), screen, out, true, {});
+    ui_draw_list(screen, out);
     return out;
 }
 

@@ -30,6 +30,8 @@ struct UiElement {
 
 // Every active object under an active, enabled root canvas.
 std::vector<UiElement> ui_draw_list(Vec2 screen);
+// The same into `out`, reusing its room.
+void ui_draw_list(Vec2 screen, std::vector<UiElement>& out);
 
 // Whether the pointer stops at this object: an enabled graphic with raycast_target,
 // or an enabled button, slider or scroll view (a control with only a label is still

@@ -76,18 +76,20 @@ struct Batching : ::testing::Test {
         std::string error;
         if (!eng::ensure_gl_context(error) || !eng::load_gl_for_current_context(error)) GTEST_SKIP() << error;
     }
-    // The props stand for the same objects from frame to frame by their place in the list.
-    static const void* owner(std::size_t i) { return reinterpret_cast<const void*>(i + 1); }
-    // One frame offering each prop; how many of them a batch took.
+    // One frame offering each prop; how many of them a batch took. The props
+    // stand for the same objects from frame to frame by their place in the list.
     int frame(std::vector<std::pair<const eng::Model*, eng::Mat4>> props) {
         batches.begin_frame(++now);
+        if (tracks.size() < props.size()) tracks.resize(props.size());
         int taken = 0;
         for (std::size_t i = 0; i < props.size(); ++i)
-            taken += batches.offer(owner(i), "prop" + std::to_string(i), *props[i].first, props[i].second, nullptr);
+            taken += batches.offer(tracks[i], eng::PropBatches::key_of("prop" + std::to_string(i)), *props[i].first,
+                                   props[i].second, nullptr);
         drawn = batches.end_frame().size();
         return taken;
     }
     eng::PropBatches batches;
+    std::vector<eng::PropBatches::Track> tracks;
     std::int64_t now = 0;
     std::size_t drawn = 0;
 };

@@ -48,3 +48,33 @@ TEST(TextLayout, UnknownFontsFallBackAndBadUtf8IsReplaced) {
     EXPECT_EQ(eng::utf8_to_utf32("x\xC3"), U"x\uFFFD");
     EXPECT_EQ(eng::utf8_to_utf32("\xFFok"), U"\uFFFDok");
 }
+
+TEST(TextLayout, KeptLayoutsFollowTheTextItsWidthAndItsSize) {
+    eng::Runtime rt;
+    eng::FontLibrary fonts;
+    eng::Font* font = fonts.get("DejaVuSans");
+    if (!font) GTEST_SKIP() << "DejaVu Sans is not installed";
+    eng::TextLayouts kept;
+    const float width = font->measure(U"one two three", 20) + 1;
+    auto same_as_fresh = [&](const char* text, int px, float w) {
+        SCOPED_TRACE(text);
+        const eng::LaidOutText& laid = kept.get(*font, text, px, w);
+        auto fresh = eng::layout_lines(*font, eng::utf8_to_utf32(text), px, w);
+        ASSERT_EQ(laid.lines.size(), fresh.size());
+        for (std::size_t i = 0; i < fresh.size(); ++i) {
+            EXPECT_EQ(laid.lines[i].text, fresh[i].text);
+            EXPECT_FLOAT_EQ(laid.lines[i].width, fresh[i].width);
+            ASSERT_EQ(laid.kerning[i].size(), fresh[i].text.size());
+        }
+    };
+    same_as_fresh("one two three four", 20, width);
+    same_as_fresh("one two three four", 20, width - 2);
+    same_as_fresh("one two three four", 28, width);
+    same_as_fresh("one two three", 20, width);
+    EXPECT_EQ(narrow(kept.get(*font, "AV", 40, 0).lines[0].text), "AV");
+    EXPECT_LT(kept.get(*font, "AV", 40, 0).kerning[0][0], 0) << "A and V tuck together";
+    // Far more texts than are kept: the old ones go, and come back right.
+    for (int i = 0; i < int(eng::TextLayouts::most) * 2; ++i) kept.get(*font, std::to_string(i), 20, 0);
+    EXPECT_LE(kept.size(), eng::TextLayouts::most);
+    same_as_fresh("one two three four", 20, width);
+}

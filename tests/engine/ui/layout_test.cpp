@@ -2,12 +2,14 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/runtime.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/sprite_table.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_input.hpp"
+#include "engine/ui/ui_tree.hpp"
 #include "tests/engine/ui/json_scene.hpp"
 
 using eng::GameObject;
@@ -148,6 +150,33 @@ TEST(UiComponents, NativeSizeComesFromTheSpriteTable) {
     std::string error;
     EXPECT_FALSE(eng::SpriteTable::load_json(eng::Json{{"bad", "big"}}, error));
     EXPECT_NE(error.find("bad"), std::string::npos);
+}
+
+TEST(UiDrawList, FollowsCanvasesThatComeGoOrReorderAfterTheFirstLook) {
+    eng::Runtime rt;
+    auto drawn = [] {
+        std::vector<std::string> names;
+        for (const eng::UiElement& e : eng::ui_draw_list({1280, 720})) names.push_back(e.object->name());
+        return names;
+    };
+    using Names = std::vector<std::string>;
+    auto* a = GameObject::create("A")->add_component<eng::Canvas>();
+    EXPECT_EQ(drawn(), Names{"A"});
+    auto* b = GameObject::create("B")->add_component<eng::Canvas>();
+    EXPECT_EQ(drawn(), (Names{"A", "B"}));
+    a->sort_order = 1;
+    EXPECT_EQ(drawn(), (Names{"B", "A"}));
+    b->game_object().set_active(false);
+    EXPECT_EQ(drawn(), Names{"A"});
+    b->game_object().set_active(true);
+    a->set_enabled(false);
+    EXPECT_EQ(drawn(), Names{"B"});
+    a->set_enabled(true);
+    // Under another canvas it is one of that canvas's elements, not a screen of its own.
+    b->game_object().set_parent(&a->game_object());
+    EXPECT_EQ(drawn(), (Names{"A", "B"}));
+    eng::destroy(&a->game_object());
+    EXPECT_EQ(drawn(), Names{});
 }
 
 }  // namespace
