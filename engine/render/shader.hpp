@@ -45,7 +45,7 @@ private:
         std::string name;
         int location;
         int count = -1;  // of `value`'s words; -1 when nothing was set yet
-        std::uint32_t value[16];
+        std::uint32_t value[16] = {};
     };
     Uniform& uniform(const char* name);
     // True when `words` differ from what the uniform holds (and now holds them).
