@@ -302,6 +302,7 @@ void TextureCache::name_layers() {
     if (!names_.empty()) return;
     names_ = texture_names();
     names_.push_back("");  // white
+    for (std::size_t i = 0; i + 1 < names_.size(); ++i) layer_of_.emplace(names_[i], int(i));
     wanted_.assign(names_.size(), 0);
     filled_.assign(names_.size(), 0);
 }
@@ -309,13 +310,13 @@ void TextureCache::name_layers() {
 int TextureCache::layer(const std::string& name) {
     if (name.empty()) return -1;
     name_layers();
-    auto at = std::find(names_.begin(), names_.end() - 1, name);
-    if (at == names_.end() - 1) {
+    auto at = layer_of_.find(name);
+    if (at == layer_of_.end()) {
         if (unknown_.emplace(name, -1).second)
             Log::warning("unknown texture '" + name + "'; drawing the material without it");
         return -1;
     }
-    auto i = std::size_t(at - names_.begin());
+    auto i = std::size_t(at->second);
     wanted_[i] = 1;
     return int(i);
 }

@@ -138,6 +138,7 @@ public:
 private:
     void name_layers();
     std::vector<std::string> names_;  // by layer; the last one is white
+    std::unordered_map<std::string, int> layer_of_;
     std::vector<char> wanted_, filled_;
     std::map<std::string, int> unknown_;
     unsigned array_ = 0;
