@@ -65,10 +65,12 @@ bool SceneRenderer::init(std::string& error) {
         std::string vertex = std::string(shadowed ? "#define SHADOWED\n" : "") + (unlit ? "#define UNLIT\n" : "");
         if (!lit_[v].build("lit", vertex + shaders::lit_vertex, defines + shaders::lit_fragment, error)) return false;
     }
-    if (!cut_out_.build("lit cut-out", std::string("#define SHADOWED\n#define SOME_UNLIT\n") + shaders::lit_vertex,
-                        std::string("#define TEXTURED\n#define SHADOWED\n#define CUT_OUT\n") + shaders::lit_fragment,
-                        error))
-        return false;
+    for (int v = 0; v < 2; ++v) {
+        const std::string shadowed = v ? "#define SHADOWED\n" : "";
+        if (!cut_out_[v].build("lit cut-out", shadowed + "#define SOME_UNLIT\n" + shaders::lit_vertex,
+                               shadowed + "#define TEXTURED\n#define CUT_OUT\n" + shaders::lit_fragment, error))
+            return false;
+    }
     if (!depth_.build("depth", shaders::depth_vertex, shaders::depth_fragment, error)) return false;
     if (!sky_.build("sky", shaders::sky_vertex, shaders::sky_fragment, error)) return false;
     // The sky's grid: no vertex data, only the indices of its points.
@@ -346,12 +348,12 @@ void SceneRenderer::draw_items(std::vector<Item>& items, const Lighting& light, 
     if (items.empty()) return;
     Color fog = RenderSettings::fog_color();
     Shader* current = nullptr;
-    bool ready[7] = {};
+    bool ready[8] = {};
     // Clip space to the map's texture space.
     const Mat4 to_map = Mat4::translation({0.5f, 0.5f, 0.5f}) * Mat4::scaling({0.5f, 0.5f, 0.5f}) * shadow.matrix;
     // Each variant gets the frame's values the first time it is used.
     auto use = [&](int v) -> Shader& {
-        Shader& lit = v == 6 ? cut_out_ : lit_[v];
+        Shader& lit = v >= 6 ? cut_out_[v - 6] : lit_[v];
         if (&lit == current) return lit;
         current = &lit;
         lit.use();
@@ -372,7 +374,7 @@ void SceneRenderer::draw_items(std::vector<Item>& items, const Lighting& light, 
         return lit;
     };
     // The opaque pass binds the map at its first draw that reads it (that draw
-    // waits for the map); the see-through variant always reads it.
+    // waits for the map); the see-through pass binds it at once.
     bool map_bound = see_through;
     gl::ActiveTexture(GL_TEXTURE1);
     gl::BindTexture(GL_TEXTURE_2D, see_through && shadow.any ? shadow_texture_ : 0);
@@ -401,11 +403,12 @@ void SceneRenderer::draw_items(std::vector<Item>& items, const Lighting& light, 
             gl::ActiveTexture(GL_TEXTURE0);
         }
         int variant = mat.unlit ? 4 + (textured ? 1 : 0) : (textured ? 1 : 0) | (shaded ? 2 : 0);
-        Shader& lit = use(see_through ? 6 : variant);
+        // See-through draws sample always; the shadow only where it may fall on them.
+        Shader& lit = use(see_through ? (shaded ? 7 : 6) : variant);
         if (textured) lit.set("u_layer", float(i.texture));
         lit.set("u_model_view", view_.view * i.model);
         if (!mat.unlit) lit.set_mat3("u_normal_matrix", i.model.normal_matrix().data());
-        if (shaded || see_through) lit.set("u_shadow_model", to_map * i.model);
+        if (shaded) lit.set("u_shadow_model", to_map * i.model);
         lit.set("u_tint", mat.color);
         if (see_through) lit.set("u_unlit", mat.unlit ? 1 : 0);
         lit.set("u_uv_transform", mat.texture_scale.x, mat.texture_scale.y, mat.texture_offset.x, mat.texture_offset.y);

@@ -105,8 +105,8 @@ private:
     void draw_sky(const Lighting& light);
     bool visible(Vec3 centre, float radius, float& distance) const;
 
-    Shader lit_[6];  // plain, textured, shadowed, both; unlit, unlit textured
-    Shader cut_out_, depth_, sky_;
+    Shader lit_[6];                    // plain, textured, shadowed, both; unlit, unlit textured
+    Shader cut_out_[2], depth_, sky_;  // cut-out: without and with the shadow
     // The props' own models on the CPU, which the batches are merged from.
     struct PropSource {
         Model model;
