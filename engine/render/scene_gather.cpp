@@ -8,6 +8,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/core/time.hpp"
+#include "engine/render/ground_levels.hpp"
 #include "engine/render/scene_renderer.hpp"
 #include "engine/scene/mesh_renderer.hpp"
 #include "engine/scene/road_geometry.hpp"
@@ -38,6 +39,29 @@ std::uint64_t position_id(const Mat4& m) {
 
 // Metres across a culled piece of the road and of the ground.
 constexpr float road_chunk = 60, ground_chunk = 100;
+// Beyond this many metres a ground chunk draws its coarser version, merged up
+// to this many cells a side.
+constexpr float ground_far = 120;
+constexpr int ground_far_cells = 2;
+
+// The ground's chunks with their far versions, the cells beside the road and
+// over bridges kept whole (the road lies just above them).
+void split_ground(const Terrain& t, GpuModel& m) {
+    const TerrainGrid g = build_terrain_grid(t);
+    const float cell = std::max(t.cell, 1.0f), band = g.road_half + t.flat_margin + cell;
+    std::vector<float> most_error(g.height.size(), ground_most_error);
+    if (g.road_distance.size() == most_error.size() && g.bridge.size() == most_error.size())
+        for (std::size_t v = 0; v < most_error.size(); ++v)
+            if (g.road_distance[v] < band || g.bridge[v] > 0) most_error[v] = -1;
+    m.chunks = split_ground_levels(m.model.mesh, g.nx, g.nz, most_error, int(std::lround(ground_chunk / cell)),
+                                   ground_far_cells);
+    if (m.chunks.empty()) {
+        m.chunks = split_into_chunks(m.model.mesh, ground_chunk);
+        return;
+    }
+    m.far_parts = m.chunks.size();
+    m.far_from = ground_far;
+}
 
 }  // namespace
 
@@ -113,13 +137,13 @@ void SceneRenderer::walk(GameObject& o, const Mat4& parent, const QualityEffects
             std::snprintf(key, sizeof key, "terrain|%p|%llx|%d", static_cast<void*>(ground),
                           static_cast<unsigned long long>(ground->shape_hash()), world_);
             if (defer_large_ && !models_.has(key)) continue;
-            GpuModel* gm = models_.get(
+            GpuModel* gm = models_.get_split(
                 key, frame_,
                 [&](Model& out) {
                     out = build_terrain_model(*ground, World(world_));
                     return true;
                 },
-                ground_chunk);
+                [&](GpuModel& built) { split_ground(*ground, built); });
             if (gm) add_model(*gm, m, ground->follow_world ? nullptr : &frame_list({ground->material}), false, 2);
         }
     }
@@ -173,7 +197,9 @@ void SceneRenderer::add_model(GpuModel& gm, const Mat4& m, const std::vector<Mat
             float radius = c.radius * scale + 0.5f, distance = 0;
             if (!visible(centre, radius, distance) || c.slot >= gm.model.materials.size()) continue;
             const Material* mat = material(c.slot);
-            Item item{gm.gpu.get(), p, m, mat, distance, false, centre, radius, layer};
+            const bool far =
+                gm.far_parts > 0 && distance - radius > gm.far_from && p + gm.far_parts < mesh.parts.size();
+            Item item{gm.gpu.get(), far ? p + gm.far_parts : p, m, mat, distance, false, centre, radius, layer};
             (mat->transparent() ? transparent_ : opaque_).push_back(item);
         }
         ++stats_.objects;
