@@ -46,8 +46,7 @@ constexpr int ground_far_cells = 2;
 
 // The ground's chunks with their far versions, the cells beside the road and
 // over bridges kept whole (the road lies just above them).
-void split_ground(const Terrain& t, GpuModel& m) {
-    const TerrainGrid g = build_terrain_grid(t);
+void split_ground(const Terrain& t, const TerrainGrid& g, GpuModel& m) {
     const float cell = std::max(t.cell, 1.0f), band = g.road_half + t.flat_margin + cell;
     std::vector<float> most_error(g.height.size(), ground_most_error);
     if (g.road_distance.size() == most_error.size() && g.bridge.size() == most_error.size())
@@ -137,13 +136,15 @@ void SceneRenderer::walk(GameObject& o, const Mat4& parent, const QualityEffects
             std::snprintf(key, sizeof key, "terrain|%p|%llx|%d", static_cast<void*>(ground),
                           static_cast<unsigned long long>(ground->shape_hash()), world_);
             if (defer_large_ && !models_.has(key)) continue;
+            TerrainGrid grid;
             GpuModel* gm = models_.get_split(
                 key, frame_,
                 [&](Model& out) {
-                    out = build_terrain_model(*ground, World(world_));
+                    grid = build_terrain_grid(*ground);
+                    out = build_terrain_model(*ground, World(world_), grid);
                     return true;
                 },
-                [&](GpuModel& built) { split_ground(*ground, built); });
+                [&](GpuModel& built) { split_ground(*ground, grid, built); });
             if (gm) add_model(*gm, m, ground->follow_world ? nullptr : &frame_list({ground->material}), false, 2);
         }
     }
