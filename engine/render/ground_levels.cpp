@@ -157,33 +157,31 @@ private:
     }
 
     void triangulate(const Block& b) {
-        struct Rim {
-            Point p;
-            bool corner;
-        };
-        Rim rim[16];
-        int n = 0;
+        std::vector<Rim>& rim = rim_;
+        rim.clear();
         const int s = b.s;
         for (int d = 0; d < s; ++d)  // a to b, across the cells below
-            if (d == 0 || kept(b.i + d - 1, b.k - 1, b.i + d, b.k - 1)) rim[n++] = {{b.i + d, b.k}, d == 0};
+            if (d == 0 || kept(b.i + d - 1, b.k - 1, b.i + d, b.k - 1)) rim.push_back({{b.i + d, b.k}, d == 0});
         for (int d = 0; d < s; ++d)  // b to c, across the cells to the right
-            if (d == 0 || kept(b.i + s, b.k + d - 1, b.i + s, b.k + d)) rim[n++] = {{b.i + s, b.k + d}, d == 0};
+            if (d == 0 || kept(b.i + s, b.k + d - 1, b.i + s, b.k + d)) rim.push_back({{b.i + s, b.k + d}, d == 0});
         for (int d = 0; d < s; ++d)  // c to d, across the cells above
             if (d == 0 || kept(b.i + s - d - 1, b.k + s, b.i + s - d, b.k + s))
-                rim[n++] = {{b.i + s - d, b.k + s}, d == 0};
+                rim.push_back({{b.i + s - d, b.k + s}, d == 0});
         for (int d = 0; d < s; ++d)  // d to a, across the cells to the left
-            if (d == 0 || kept(b.i - 1, b.k + s - d - 1, b.i - 1, b.k + s - d)) rim[n++] = {{b.i, b.k + s - d}, d == 0};
+            if (d == 0 || kept(b.i - 1, b.k + s - d - 1, b.i - 1, b.k + s - d))
+                rim.push_back({{b.i, b.k + s - d}, d == 0});
+        const std::size_t n = rim.size();
+        auto at = [&](std::size_t r) { return rim[r % n]; };
         // A fan from a corner whose two edges have no points between (from a first,
         // which splits a plain block along a c as the ground does), else from the centre.
-        int apex = -1;
-        for (int r = 0; r < n && apex < 0; ++r)
-            if (rim[r].corner && rim[(r + 1) % n].corner && rim[(r + n - 1) % n].corner) apex = r;
-        if (apex >= 0) {
-            for (int j = 1; j + 1 < n; ++j)
-                tris_.push_back({{rim[apex].p, rim[(apex + j) % n].p, rim[(apex + j + 1) % n].p}});
+        std::size_t apex = n;
+        for (std::size_t r = 0; r < n && apex == n; ++r)
+            if (at(r).corner && at(r + 1).corner && at(r + n - 1).corner) apex = r;
+        if (apex < n) {
+            for (std::size_t j = 1; j + 1 < n; ++j) tris_.push_back({{at(apex).p, at(apex + j).p, at(apex + j + 1).p}});
         } else {
             const Point centre{b.i + s / 2, b.k + s / 2};
-            for (int j = 0; j < n; ++j) tris_.push_back({{centre, rim[j].p, rim[(j + 1) % n].p}});
+            for (std::size_t j = 0; j < n; ++j) tris_.push_back({{centre, at(j).p, at(j + 1).p}});
         }
     }
 
@@ -193,6 +191,11 @@ private:
     std::vector<int> owner_;  // the block of each cell
     std::vector<Block> blocks_;
     std::vector<Tri> tris_;
+    struct Rim {
+        Point p;
+        bool corner = false;
+    };
+    std::vector<Rim> rim_;  // the block's rim as it is fanned, reused from block to block
 };
 
 // A far triangle as vertices: the grid points, facing up, lit as one face and

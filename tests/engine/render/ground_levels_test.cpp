@@ -184,7 +184,7 @@ TEST(GroundLevels, TheBuiltGroundsFarVersionsAreSmallerAndFaceTheSameWay) {
     ground->size = {400, 200};
     ground->cell = 10;
     std::size_t far2 = 0;
-    for (int coarsest : {2, 4}) {
+    for (int coarsest : {2, 4, 8}) {
         SCOPED_TRACE("blocks up to " + std::to_string(coarsest));
         eng::Model m = eng::build_terrain_model(*ground, eng::World::forest);
         const eng::TerrainGrid g = eng::build_terrain_grid(*ground);
@@ -201,8 +201,8 @@ TEST(GroundLevels, TheBuiltGroundsFarVersionsAreSmallerAndFaceTheSameWay) {
         }
         const std::size_t far = far_triangles(m.mesh, chunks.size());
         EXPECT_LT(far, std::size_t(g.nx * g.nz));  // under half of the near's two a cell
-        if (coarsest == 4) {
-            EXPECT_LE(far, far2);  // real hills are rarely smooth enough for 4x4s
+        if (coarsest > 2) {
+            EXPECT_LE(far, far2);  // real hills are rarely smooth enough for larger blocks
         }
         far2 = far;
     }
