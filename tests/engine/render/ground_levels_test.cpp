@@ -10,7 +10,11 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/runtime.hpp"
+#include "engine/render/frame_renderer.hpp"
+#include "engine/render/gl_api.hpp"
 #include "engine/render/ground_levels.hpp"
+#include "engine/render/offscreen_gl.hpp"
+#include "engine/scene/camera.hpp"
 #include "engine/scene/terrain.hpp"
 
 namespace {
@@ -228,6 +232,36 @@ TEST(GroundLevels, AMeshOfAnotherLayoutIsLeftAlone) {
         EXPECT_TRUE(eng::split_ground_levels(mesh, c.nx, c.nz, std::vector<float>(c.points, 1), 4).empty());
         EXPECT_EQ(mesh.vertices.size(), before.size());
         EXPECT_EQ(mesh.parts.size(), parts);
+    }
+}
+
+TEST(GroundLevels, AFrameDrawsAChunksFarVersionOnlyFromFarAway) {
+    std::string error;
+    if (!eng::ensure_gl_context(error)) GTEST_SKIP() << error;
+    eng::Runtime rt;
+    auto* cam = eng::GameObject::create("Camera")->add_component<eng::Camera>();
+    cam->transform().set_euler_angles({90, 0, 0});  // looking down
+    auto* ground = eng::GameObject::create("Ground")->add_component<eng::Terrain>();
+    ground->size = {100, 100};  // one chunk
+    ground->cell = 10;
+    eng::Model m = eng::build_terrain_model(*ground, eng::World::forest);
+    const eng::TerrainGrid g = eng::build_terrain_grid(*ground);
+    ASSERT_EQ(
+        eng::split_ground_levels(m.mesh, g.nx, g.nz, std::vector<float>(g.height.size(), eng::ground_most_error), 10)
+            .size(),
+        1u);
+    const std::size_t near = m.mesh.parts[0].count / 3, far = m.mesh.parts[1].count / 3;
+    ASSERT_LT(far, near);
+    eng::FrameRenderer& fr = rt.service<eng::FrameRenderer>();
+    ASSERT_TRUE(fr.ready(error)) << error;
+    for (auto [height, triangles] : {std::pair{60.0f, near}, {400.0f, far}, {60.0f, near}}) {
+        SCOPED_TRACE("seen from " + std::to_string(height) + " m");
+        cam->transform().set_position({0, height, 0});
+        rt.frame(1.0 / 60);
+        eng::gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+        fr.render(rt, 16, 16, 0);
+        fr.render(rt, 16, 16, 0);  // the first frame leaves a new ground for the next
+        EXPECT_EQ(fr.stats().triangles, triangles);
     }
 }
 
