@@ -61,8 +61,8 @@ struct GpuModel {
     std::unique_ptr<GpuMesh> gpu;
     std::int64_t last_used = 0;
     std::vector<PartBounds> chunks;  // empty: the model is culled as a whole
-    // Above 0: chunk c has a coarser version at part c + far_parts, drawn once the
-    // chunk's nearest point is more than far_from metres away.
+    // Above 0: chunk c has a coarser version at part c + far_parts, drawn when
+    // the chunk's nearest point is farther than far_from metres.
     std::size_t far_parts = 0;
     float far_from = 0;
 };
@@ -79,11 +79,21 @@ public:
     // parts and bounds, not its vertices.
     template <class Build>
     GpuModel* get(const std::string& key, std::int64_t frame, Build&& build, float chunk = 0) {
-        return get_split(key, frame, build, [chunk](GpuModel& m) {
-            if (chunk > 0) m.chunks = split_into_chunks(m.model.mesh, chunk);
-        });
+        auto it = models_.find(key);
+        if (it == models_.end()) {
+            auto entry = std::make_unique<GpuModel>();
+            if (!build(entry->model)) return nullptr;
+            if (chunk > 0) entry->chunks = split_into_chunks(entry->model.mesh, chunk);
+            entry->gpu = std::make_unique<GpuMesh>(entry->model.mesh);
+            // `= {}` would keep the capacity: swap to really let the vertices go.
+            std::vector<Vertex>().swap(entry->model.mesh.vertices);
+            it = models_.emplace(key, std::move(entry)).first;
+        }
+        it->second->last_used = frame;
+        return it->second.get();
     }
-    // The same, with `split(model)` cutting a new model into its chunks (and far versions).
+    // The same, with `split(model)` cutting a new model into its chunks (and
+    // far versions) its own way.
     template <class Build, class Split>
     GpuModel* get_split(const std::string& key, std::int64_t frame, Build&& build, Split&& split) {
         auto it = models_.find(key);
@@ -92,7 +102,6 @@ public:
             if (!build(entry->model)) return nullptr;
             split(*entry);
             entry->gpu = std::make_unique<GpuMesh>(entry->model.mesh);
-            // `= {}` would keep the capacity: swap to really let the vertices go.
             std::vector<Vertex>().swap(entry->model.mesh.vertices);
             it = models_.emplace(key, std::move(entry)).first;
         }

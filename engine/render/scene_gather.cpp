@@ -37,30 +37,31 @@ std::uint64_t position_id(const Mat4& m) {
     return q(m.at(0, 3)) | (q(m.at(1, 3)) << 21) | (q(m.at(2, 3)) << 42);
 }
 
-// Metres across a culled piece of the road and of the ground.
-constexpr float road_chunk = 60, ground_chunk = 100;
 // Beyond this many metres a ground chunk draws its coarser version, merged up
 // to this many cells a side.
 constexpr float ground_far = 120;
 constexpr int ground_far_cells = 2;
 
-// The ground's chunks with their far versions, the cells beside the road and
-// over bridges kept whole (the road lies just above them).
-void split_ground(const Terrain& t, const TerrainGrid& g, GpuModel& m) {
+// The ground's chunks of `chunk` metres with their far versions, the cells
+// beside the road and over bridges kept whole (the road lies just above them).
+void split_ground(const Terrain& t, const TerrainGrid& g, float chunk, GpuModel& m) {
     const float cell = std::max(t.cell, 1.0f), band = g.road_half + t.flat_margin + cell;
     std::vector<float> most_error(g.height.size(), ground_most_error);
     if (g.road_distance.size() == most_error.size() && g.bridge.size() == most_error.size())
         for (std::size_t v = 0; v < most_error.size(); ++v)
             if (g.road_distance[v] < band || g.bridge[v] > 0) most_error[v] = -1;
-    m.chunks = split_ground_levels(m.model.mesh, g.nx, g.nz, most_error, int(std::lround(ground_chunk / cell)),
-                                   ground_far_cells);
+    m.chunks =
+        split_ground_levels(m.model.mesh, g.nx, g.nz, most_error, int(std::lround(chunk / cell)), ground_far_cells);
     if (m.chunks.empty()) {
-        m.chunks = split_into_chunks(m.model.mesh, ground_chunk);
+        m.chunks = split_into_chunks(m.model.mesh, chunk);
         return;
     }
     m.far_parts = m.chunks.size();
     m.far_from = ground_far;
 }
+
+// Metres across a culled piece of the road and of the ground.
+constexpr float road_chunk = 60, ground_chunk = 100;
 
 }  // namespace
 
@@ -144,7 +145,7 @@ void SceneRenderer::walk(GameObject& o, const Mat4& parent, const QualityEffects
                     out = build_terrain_model(*ground, World(world_), grid);
                     return true;
                 },
-                [&](GpuModel& built) { split_ground(*ground, grid, built); });
+                [&](GpuModel& built) { split_ground(*ground, grid, ground_chunk, built); });
             if (gm) add_model(*gm, m, ground->follow_world ? nullptr : &frame_list({ground->material}), false, 2);
         }
     }
@@ -198,9 +199,9 @@ void SceneRenderer::add_model(GpuModel& gm, const Mat4& m, const std::vector<Mat
             float radius = c.radius * scale + 0.5f, distance = 0;
             if (!visible(centre, radius, distance) || c.slot >= gm.model.materials.size()) continue;
             const Material* mat = material(c.slot);
-            const bool far =
-                gm.far_parts > 0 && distance - radius > gm.far_from && p + gm.far_parts < mesh.parts.size();
-            Item item{gm.gpu.get(), far ? p + gm.far_parts : p, m, mat, distance, false, centre, radius, layer};
+            std::size_t part = gm.far_parts > 0 && distance - radius > gm.far_from ? p + gm.far_parts : p;
+            if (gm.gpu->part_vertices(part) == 0) continue;
+            Item item{gm.gpu.get(), part, m, mat, distance, false, centre, radius, layer};
             (mat->transparent() ? transparent_ : opaque_).push_back(item);
         }
         ++stats_.objects;
