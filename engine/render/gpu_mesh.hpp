@@ -92,15 +92,15 @@ public:
         it->second->last_used = frame;
         return it->second.get();
     }
-    // The same, with `split(model)` cutting a new model into its chunks (and
-    // far versions) its own way.
-    template <class Build, class Split>
-    GpuModel* get_split(const std::string& key, std::int64_t frame, Build&& build, Split&& split) {
+    // The same, with `split(model, chunk)` cutting a new model into its chunks
+    // (and far versions) its own way.
+    template <class Split, class Build>
+    GpuModel* get_split(const std::string& key, std::int64_t frame, Split&& split, Build&& build, float chunk) {
         auto it = models_.find(key);
         if (it == models_.end()) {
             auto entry = std::make_unique<GpuModel>();
             if (!build(entry->model)) return nullptr;
-            split(*entry);
+            split(*entry, chunk);
             entry->gpu = std::make_unique<GpuMesh>(entry->model.mesh);
             std::vector<Vertex>().swap(entry->model.mesh.vertices);
             it = models_.emplace(key, std::move(entry)).first;

@@ -138,14 +138,15 @@ void SceneRenderer::walk(GameObject& o, const Mat4& parent, const QualityEffects
                           static_cast<unsigned long long>(ground->shape_hash()), world_);
             if (defer_large_ && !models_.has(key)) continue;
             TerrainGrid grid;
+            auto split = [&](GpuModel& built, float chunk) { split_ground(*ground, grid, chunk, built); };
             GpuModel* gm = models_.get_split(
-                key, frame_,
+                key, frame_, split,
                 [&](Model& out) {
                     grid = build_terrain_grid(*ground);
                     out = build_terrain_model(*ground, World(world_), grid);
                     return true;
                 },
-                [&](GpuModel& built) { split_ground(*ground, grid, ground_chunk, built); });
+                ground_chunk);
             if (gm) add_model(*gm, m, ground->follow_world ? nullptr : &frame_list({ground->material}), false, 2);
         }
     }
