@@ -110,6 +110,22 @@ public:
         it->second->last_used = frame;
         return it->second.get();
     }
+    // The same, with `split(model, chunk)` cutting a new model into its chunks
+    // (and far versions) its own way.
+    template <class Split, class Build>
+    GpuModel* get_split(const std::string& key, std::int64_t frame, Split&& split, Build&& build, float chunk) {
+        auto it = models_.find(key);
+        if (it == models_.end()) {
+            auto entry = std::make_unique<GpuModel>();
+            if (!build(entry->model)) return nullptr;
+            split(*entry, chunk);
+            entry->gpu = std::make_unique<GpuMesh>(entry->model.mesh);
+            std::vector<Vertex>().swap(entry->model.mesh.vertices);
+            it = models_.emplace(key, std::move(entry)).first;
+        }
+        it->second->last_used = frame;
+        return it->second.get();
+    }
     // Drops models no frame has used for `frames` frames.
     void evict_older_than(std::int64_t frame, std::int64_t frames);
     std::size_t size() const { return models_.size(); }

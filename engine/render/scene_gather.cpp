@@ -8,6 +8,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/core/time.hpp"
+#include "engine/render/ground_levels.hpp"
 #include "engine/render/scene_renderer.hpp"
 #include "engine/scene/mesh_renderer.hpp"
 #include "engine/scene/road_geometry.hpp"
@@ -34,6 +35,29 @@ std::string model_key(const MeshRenderer& r, int world) {
 std::uint64_t position_id(const Mat4& m) {
     auto q = [](float v) { return std::uint64_t(std::int64_t(std::lround(v * 10.0f)) & 0x1fffff); };
     return q(m.at(0, 3)) | (q(m.at(1, 3)) << 21) | (q(m.at(2, 3)) << 42);
+}
+
+// Beyond this many metres a ground chunk draws its coarser version, merged up
+// to this many cells a side.
+constexpr float ground_far = 120;
+constexpr int ground_far_cells = 2;
+
+// The ground's chunks of `chunk` metres with their far versions, the cells
+// beside the road and over bridges kept whole (the road lies just above them).
+void split_ground(const Terrain& t, const TerrainGrid& g, float chunk, GpuModel& m) {
+    const float cell = std::max(t.cell, 1.0f), band = g.road_half + t.flat_margin + cell;
+    std::vector<float> most_error(g.height.size(), ground_most_error);
+    if (g.road_distance.size() == most_error.size() && g.bridge.size() == most_error.size())
+        for (std::size_t v = 0; v < most_error.size(); ++v)
+            if (g.road_distance[v] < band || g.bridge[v] > 0) most_error[v] = -1;
+    m.chunks =
+        split_ground_levels(m.model.mesh, g.nx, g.nz, most_error, int(std::lround(chunk / cell)), ground_far_cells);
+    if (m.chunks.empty()) {
+        m.chunks = split_into_chunks(m.model.mesh, chunk);
+        return;
+    }
+    m.far_parts = m.chunks.size();
+    m.far_from = ground_far;
 }
 
 // Metres across a culled piece of the road and of the ground.
@@ -184,10 +208,13 @@ void SceneRenderer::walk(GameObject& o, const Mat4& parent, const QualityEffects
             std::snprintf(key, sizeof key, "terrain|%p|%llx|%d", static_cast<void*>(ground),
                           static_cast<unsigned long long>(ground->shape_hash()), world_);
             if (defer_large_ && !models_.has(key)) continue;
-            GpuModel* gm = models_.get(
-                key, frame_,
+            TerrainGrid grid;
+            auto split = [&](GpuModel& built, float chunk) { split_ground(*ground, grid, chunk, built); };
+            GpuModel* gm = models_.get_split(
+                key, frame_, split,
                 [&](Model& out) {
-                    out = build_terrain_model(*ground, World(world_));
+                    grid = build_terrain_grid(*ground);
+                    out = build_terrain_model(*ground, World(world_), grid);
                     return true;
                 },
                 ground_chunk);

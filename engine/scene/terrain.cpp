@@ -247,8 +247,11 @@ std::vector<float> terrain_collider_heights(const Terrain& t, const TerrainGrid&
 }
 
 Model build_terrain_model(const Terrain& t, World world) {
+    return build_terrain_model(t, world, build_terrain_grid(t));
+}
+
+Model build_terrain_model(const Terrain& t, World world, const TerrainGrid& g) {
     Model m;
-    const TerrainGrid g = build_terrain_grid(t);
     const int nx = g.nx, nz = g.nz;
     const std::vector<float>& height = g.height;
     auto local = [&](int i, int k) { return g.local(t, i, k); };

@@ -50,7 +50,8 @@ inline constexpr float terrain_sink_under_road = 3;
 // The collider's heights: the grid's, with the points under the road's band sunk.
 std::vector<float> terrain_collider_heights(const Terrain& terrain, const TerrainGrid& grid);
 
-// The ground's mesh in the terrain's own space (one part).
+// The ground's mesh in the terrain's own space (one part), optionally from its grid already built.
 Model build_terrain_model(const Terrain& terrain, World world);
+Model build_terrain_model(const Terrain& terrain, World world, const TerrainGrid& grid);
 
 }  // namespace eng
