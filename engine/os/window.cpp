@@ -1,10 +1,23 @@
 #include "engine/os/window.hpp"
 
 #include <SDL.h>
+#include <sched.h>
+
+#include <cstdlib>
+#include <string>
+#include <thread>
 
 #include "engine/core/log.hpp"
 
 namespace eng {
+
+void choose_rasteriser_threads() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    int cores =
+        sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : int(std::thread::hardware_concurrency());
+    if (cores >= 4) setenv("LP_NUM_THREADS", std::to_string(cores - 1).c_str(), 0);
+}
 
 Window::~Window() { close(); }
 
@@ -15,6 +28,7 @@ bool Window::open(const WindowOptions& o, std::string& error) {
     }
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    choose_rasteriser_threads();
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     struct Attempt {

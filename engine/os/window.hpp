@@ -15,6 +15,13 @@ struct WindowOptions {
     bool fullscreen = false;
 };
 
+// Before a GL context is made: a software rasteriser gets one thread fewer than
+// the cores the process may use, so the thread that sends the frame keeps a core
+// of its own while the others fill what it has already sent. A thread count the
+// user set (LP_NUM_THREADS) is kept, and so is the driver's own choice on fewer
+// than four cores.
+void choose_rasteriser_threads();
+
 class Window {
 public:
     Window() = default;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/core/log.hpp"
+#include "engine/os/window.hpp"
 
 namespace eng {
 
@@ -54,6 +55,7 @@ bool ensure_gl_context(std::string& error) {
     // Respect a driver the user chose; otherwise no display and no GPU needed.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    choose_rasteriser_threads();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         o.failure = std::string("cannot start SDL video: ") + SDL_GetError();
     } else if (!try_context(o, SDL_GL_CONTEXT_PROFILE_CORE, 3, 3) && !try_context(o, SDL_GL_CONTEXT_PROFILE_ES, 3, 0)) {
