@@ -124,30 +124,13 @@ IndexedFaces index_flat_faces(const std::vector<Vertex>& corners) {
     return out;
 }
 
-GpuMesh::GpuMesh(const Mesh& mesh) : parts_(mesh.parts), vertices_(mesh.vertices.size()) {
-    IndexedFaces faces = index_flat_faces(mesh.vertices);
-    std::vector<PackedVertex> packed(faces.vertices.size());
-    std::transform(faces.vertices.begin(), faces.vertices.end(), packed.begin(), pack);
-    const std::vector<std::uint32_t>& indices = faces.indices;
-    unique_vertices_ = packed.size();
-
+GpuMesh::GpuMesh(const Mesh& mesh) {
     gl::GenVertexArrays(1, &vao_);
     gl::GenBuffers(1, &vbo_);
     gl::GenBuffers(1, &ibo_);
     gl::BindVertexArray(vao_);
     gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
-    gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(packed.size() * sizeof(PackedVertex)), packed.data(), GL_STATIC_DRAW);
     gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    if (packed.size() <= 0xffff) {
-        std::vector<std::uint16_t> small(indices.begin(), indices.end());
-        index_type_ = GL_UNSIGNED_SHORT;
-        index_size_ = 2;
-        gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(small.size() * 2), small.data(), GL_STATIC_DRAW);
-    } else {
-        index_type_ = GL_UNSIGNED_INT;
-        index_size_ = 4;
-        gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
-    }
     const auto stride = GLsizei(sizeof(PackedVertex));
     auto at = [](std::size_t offset) { return reinterpret_cast<void*>(offset); };
     gl::EnableVertexAttribArray(0);
@@ -159,6 +142,31 @@ GpuMesh::GpuMesh(const Mesh& mesh) : parts_(mesh.parts), vertices_(mesh.vertices
     gl::EnableVertexAttribArray(3);
     gl::VertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(PackedVertex, uv)));
     // The vertex array keeps the index buffer bound.
+    gl::BindVertexArray(0);
+    replace(mesh, GL_STATIC_DRAW);
+}
+
+void GpuMesh::replace(const Mesh& mesh, unsigned usage) {
+    parts_ = mesh.parts;
+    vertices_ = mesh.vertices.size();
+    IndexedFaces faces = index_flat_faces(mesh.vertices);
+    std::vector<PackedVertex> packed(faces.vertices.size());
+    std::transform(faces.vertices.begin(), faces.vertices.end(), packed.begin(), pack);
+    const std::vector<std::uint32_t>& indices = faces.indices;
+    unique_vertices_ = packed.size();
+    gl::BindVertexArray(vao_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(packed.size() * sizeof(PackedVertex)), packed.data(), usage);
+    if (packed.size() <= 0xffff) {
+        std::vector<std::uint16_t> small(indices.begin(), indices.end());
+        index_type_ = GL_UNSIGNED_SHORT;
+        index_size_ = 2;
+        gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(small.size() * 2), small.data(), usage);
+    } else {
+        index_type_ = GL_UNSIGNED_INT;
+        index_size_ = 4;
+        gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 4), indices.data(), usage);
+    }
     gl::BindVertexArray(0);
 }
 

@@ -32,6 +32,9 @@ public:
     GpuMesh(const GpuMesh&) = delete;
     GpuMesh& operator=(const GpuMesh&) = delete;
 
+    // New contents, for a mesh made again every frame (usage: a GL buffer usage).
+    void replace(const Mesh& mesh, unsigned usage);
+
     void draw_part(std::size_t part) const;
     void draw_all() const;
     std::size_t part_count() const { return parts_.size(); }

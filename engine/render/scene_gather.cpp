@@ -8,6 +8,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/core/time.hpp"
+#include "engine/render/gl_api.hpp"
 #include "engine/render/ground_levels.hpp"
 #include "engine/render/scene_renderer.hpp"
 #include "engine/scene/mesh_renderer.hpp"
@@ -85,6 +86,7 @@ const std::vector<Material>& SceneRenderer::frame_list(const Material& only) {
 void SceneRenderer::gather(Runtime& rt, const QualityEffects& q) {
     opaque_.clear();
     transparent_.clear();
+    blob_corners_.clear();
     frame_lists_ = 0;
     walked_ = 0;
     batches_.begin_frame(frame_);
@@ -325,7 +327,7 @@ void SceneRenderer::add_posed(MeshRenderer& r, RendererState& rs, const Mat4& m,
     }
 }
 
-void SceneRenderer::add_blob(const Mat4& m, const Mesh& mesh) {
+const Material& SceneRenderer::blob_material() {
     static const Material blob = [] {
         Material b;
         b.name = "Blob";
@@ -334,13 +336,16 @@ void SceneRenderer::add_blob(const Mat4& m, const Mesh& mesh) {
         b.unlit = true;
         return b;
     }();
-    if (!blob_model_ || blob_frame_ < frame_ - 1)
-        blob_model_ = models_.get("plane|blob", frame_, [](Model& out) {
-            return build_model("plane", 0, {1, 1, 1}, World::forest, out);
-        });
-    if (!blob_model_) return;
-    GpuModel* gm = blob_model_;
-    blob_frame_ = gm->last_used = frame_;
+    return blob;
+}
+
+void SceneRenderer::add_blob(const Mat4& m, const Mesh& mesh) {
+    if (!blob_plane_built_) {
+        blob_plane_built_ = true;
+        if (!build_model("plane", 0, {1, 1, 1}, World::forest, blob_plane_) || blob_plane_.mesh.parts.empty())
+            blob_plane_ = Model{};
+    }
+    if (blob_plane_.mesh.empty()) return;
     // Flat on the ground under the object, as long and wide as it is.
     Vec3 size = mesh.bounds_max - mesh.bounds_min;
     Vec3 fwd = normalized(Vec3{m.at(0, 2), 0, m.at(2, 2)});
@@ -352,8 +357,29 @@ void SceneRenderer::add_blob(const Mat4& m, const Mesh& mesh) {
                  Mat4::scaling({std::max(size.x, 0.6f) * 1.3f * s, 1, size.z * 1.1f * s});
     float distance = 0;
     if (!visible(place.transform_point({0, 0, 0}), size.z * s, distance)) return;
-    transparent_.push_back(
-        {gm->gpu.get(), 0, place, &blob, distance, false, place.transform_point({0, 0, 0}), size.z * s});
+    // All of a frame's blobs are alike: they go into one mesh, drawn at once.
+    const MeshPart& part = blob_plane_.mesh.parts.front();
+    for (std::uint32_t i = part.first; i < part.first + part.count; ++i) {
+        Vertex v = blob_plane_.mesh.vertices[i];
+        v.position = place.transform_point(v.position);
+        blob_corners_.push_back(v);
+    }
+}
+
+void SceneRenderer::add_blobs() {
+    if (blob_corners_.empty()) return;
+    Mesh batch;
+    batch.vertices = std::move(blob_corners_);
+    batch.parts = {{0, std::uint32_t(batch.vertices.size())}};
+    if (blob_batch_)
+        blob_batch_->replace(batch, GL_STREAM_DRAW);
+    else
+        blob_batch_ = std::make_unique<GpuMesh>(batch);
+    blob_corners_ = std::move(batch.vertices);
+    blob_corners_.clear();
+    // Under everything else that is see-through: the first of that pass (the
+    // farthest). Black blobs darken alike in any order.
+    transparent_.push_back({blob_batch_.get(), 0, Mat4::identity(), &blob_material(), 1e30f, false, view_.position, 0});
 }
 
 }  // namespace eng

@@ -140,8 +140,13 @@ private:
     // meets them in the same order as a rule and finds each without hashing.
     std::vector<std::pair<const MeshRenderer*, RendererState*>> walk_order_;
     std::size_t walked_ = 0;
-    GpuModel* blob_model_ = nullptr;
-    std::int64_t blob_frame_ = -1;
+    // The blob shadows: the plane they are made of, and this frame's in one mesh.
+    static const Material& blob_material();
+    void add_blobs();
+    Model blob_plane_;
+    bool blob_plane_built_ = false;
+    std::vector<Vertex> blob_corners_;
+    std::unique_ptr<GpuMesh> blob_batch_;
     std::size_t frame_lists_ = 0;  // of frame_materials_, in use this frame
     PropBatches batches_;
     ModelCache models_;

@@ -319,3 +319,60 @@ TEST(Picture, TheSixBikesShowInTheirOwnColours) {
                            << "," << seen[std::size_t(i)].b;
     }
 }
+
+namespace {
+
+// A crate with a blob shadow, as the vehicles and trees have at low quality. It
+// is see-through to the last texel (so dropped), which leaves its blob in view.
+const bool crate_kind =
+    eng::register_mesh_kind("test_blob_crate", {.build =
+                                                    [](eng::MeshBuilder& b, eng::Model& m, const eng::MeshRequest&) {
+                                                        b.set_color({1, 1, 1, 1});
+                                                        b.box({0, 0.5f, 0}, {1.6f, 1, 4});
+                                                        eng::models::close_part(b, m, eng::models::plain({1, 1, 1, 0}));
+                                                    },
+                                                .blob_shadow = true});
+
+}  // namespace
+
+TEST(Picture, BlobShadowsDarkenTheGroundUnderEachCasterInOneDraw) {
+    ASSERT_TRUE(crate_kind);
+    auto draw = [](int crates, eng::PixelImage& img, eng::RenderStats& stats, std::string& why) {
+        eng::Runtime rt;
+        rt.display().quality_level = 1;
+        auto* cam = eng::GameObject::create("Camera")->add_component<eng::Camera>();
+        cam->transform().set_position({0, 14, 0});
+        cam->transform().set_rotation(eng::Quat::look_rotation({0, -1, 0}, {0, 0, 1}));
+        auto* ground = eng::GameObject::create("Ground")->add_component<eng::MeshRenderer>();
+        ground->mesh = "box";
+        ground->size = {80, 1, 80};
+        ground->materials = {eng::Material{}};
+        ground->transform().set_position({0, -0.5f, 0});
+        for (int i = 0; i < crates; ++i) {
+            auto* crate = eng::GameObject::create("Crate")->add_component<eng::MeshRenderer>();
+            crate->mesh = "test_blob_crate";
+            crate->transform().set_position({i == 0 ? -5.0f : 5.0f, 0, 0});
+        }
+        rt.frame(1.0 / 60);
+        bool ok = eng::render_to_image(rt, 320, 180, img, why);
+        stats = rt.service<eng::FrameRenderer>().stats();
+        return ok;
+    };
+    eng::PixelImage none, one, two;
+    eng::RenderStats s0, s1, s2;
+    std::string why;
+    if (!draw(0, none, s0, why)) GTEST_SKIP() << "cannot draw offscreen: " << why;
+    ASSERT_TRUE(draw(1, one, s1, why)) << why;
+    ASSERT_TRUE(draw(2, two, s2, why)) << why;
+    keep(two, "blob-shadows");
+    // The first crate brings its own draw and the frame's blob draw; the second only its own.
+    EXPECT_EQ(s2.draw_calls - s1.draw_calls, s1.draw_calls - s0.draw_calls - 1);
+    // 5 m to each side of the middle (about 56 px at 14 m up), the ground under
+    // a crate is darker than bare ground; the middle is bare.
+    int bare = average(none, {150, 80, 20, 20}).g;
+    EXPECT_NEAR(average(two, {155, 85, 10, 10}).g, bare, 4);
+    for (int centre : {160 - 56, 160 + 56}) {
+        SCOPED_TRACE(centre);
+        EXPECT_LT(average(two, {float(centre - 3), 87, 6, 6}).g, bare - 30);
+    }
+}
