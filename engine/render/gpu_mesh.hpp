@@ -85,33 +85,12 @@ public:
     // parts and bounds, not its vertices.
     template <class Build>
     GpuModel* get(const std::string& key, std::int64_t frame, Build&& build, float chunk = 0) {
-        return get(
-            key, frame, build, chunk, [](Model&) { return false; }, 0);
-    }
-    // The same, with `build_far` making the coarser version of a chunked model,
-    // drawn for chunks beyond `far_from` metres.
-    template <class Build, class BuildFar>
-    GpuModel* get(const std::string& key, std::int64_t frame, Build&& build, float chunk, BuildFar&& build_far,
-                  float far_from) {
-        auto it = models_.find(key);
-        if (it == models_.end()) {
-            auto entry = std::make_unique<GpuModel>();
-            if (!build(entry->model)) return nullptr;
-            Model far;
-            if (chunk > 0 && build_far(far) && far.mesh.parts.size() <= entry->model.mesh.parts.size()) {
-                entry->chunks = split_into_chunks(entry->model.mesh, chunk, &far.mesh);
-                entry->far_parts = entry->chunks.size();
-                entry->far_from = far_from;
-            } else if (chunk > 0) {
-                entry->chunks = split_into_chunks(entry->model.mesh, chunk);
-            }
-            entry->gpu = std::make_unique<GpuMesh>(entry->model.mesh);
-            // `= {}` would keep the capacity: swap to really let the vertices go.
-            std::vector<Vertex>().swap(entry->model.mesh.vertices);
-            it = models_.emplace(key, std::move(entry)).first;
-        }
-        it->second->last_used = frame;
-        return it->second.get();
+        return get_split(
+            key, frame,
+            [](GpuModel& built, float size) {
+                if (size > 0) built.chunks = split_into_chunks(built.model.mesh, size);
+            },
+            build, chunk);
     }
     // The same, with `split(model, chunk)` cutting a new model into its chunks
     // (and far versions) its own way.
@@ -123,6 +102,7 @@ public:
             if (!build(entry->model)) return nullptr;
             split(*entry, chunk);
             entry->gpu = std::make_unique<GpuMesh>(entry->model.mesh);
+            // `= {}` would keep the capacity: swap to really let the vertices go.
             std::vector<Vertex>().swap(entry->model.mesh.vertices);
             it = models_.emplace(key, std::move(entry)).first;
         }

@@ -190,18 +190,20 @@ void SceneRenderer::walk(GameObject& o, const Mat4& parent, const QualityEffects
             std::snprintf(key, sizeof key, "road|%p|%llx|%d", static_cast<void*>(road),
                           static_cast<unsigned long long>(road->shape_hash()), world_);
             if (defer_large_ && !models_.has(key)) continue;
-            GpuModel* gm = models_.get(
-                key, frame_,
+            // Its far version follows each chunk, for chunks beyond road_far.
+            auto split = [&](GpuModel& built, float chunk) {
+                const Model far = build_road_model(*road, World(world_), true);
+                built.chunks = split_into_chunks(built.model.mesh, chunk, &far.mesh);
+                built.far_parts = built.chunks.size();
+                built.far_from = road_far;
+            };
+            GpuModel* gm = models_.get_split(
+                key, frame_, split,
                 [&](Model& out) {
                     out = build_road_model(*road, World(world_));
                     return true;
                 },
-                road_chunk,
-                [&](Model& out) {
-                    out = build_road_model(*road, World(world_), true);
-                    return true;
-                },
-                road_far);
+                road_chunk);
             // The asphalt is the road's own material and may change live; the rest keeps the built look.
             if (gm) add_model(*gm, m, &frame_list(road->asphalt), false, 1);
         } else if (auto* ground = component_cast<Terrain>(c.get())) {
