@@ -99,6 +99,7 @@ void SceneRenderer::gather(Runtime& rt, const QualityEffects& q) {
         if (b.mesh->part_vertices(part) == 0) continue;
         opaque_.push_back({b.mesh, part, Mat4::identity(), b.material, distance, false, b.centre, b.radius});
     }
+    add_blobs();
     for (auto it = prop_sources_.begin(); it != prop_sources_.end();)
         it = frame_ - it->second->last_used > 600 ? prop_sources_.erase(it) : std::next(it);
     // What the walk did not meet this frame may be let go below.

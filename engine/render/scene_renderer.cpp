@@ -160,12 +160,10 @@ void SceneRenderer::draw(Runtime& rt, int width, int height, const QualityEffect
     view_ = make_view(width, height, q);
     frustum_ = Frustum::from(view_.view_proj);
     draw_distance_ = view_.far_clip;
-    if (view_.has_camera) {
+    if (view_.has_camera)
         gather(rt, q);
-        add_blobs();
-    } else {
+    else
         opaque_.clear(), transparent_.clear();
-    }
 
     Lighting light = make_lighting();
     bool shadows = q.shadow_map_size > 0 && light.shadows && light.to_sun.y > 0.05f && view_.has_camera;
