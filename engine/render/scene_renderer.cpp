@@ -174,8 +174,11 @@ void SceneRenderer::draw(Runtime& rt, int width, int height, const QualityEffect
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LEQUAL);
     gl::DepthMask(GL_TRUE);
-    // The sky covers whatever the world leaves, so only the depth needs clearing.
-    gl::Clear(GL_DEPTH_BUFFER_BIT);
+    // Below the horizon the sky is all haze, the fog's colour: clearing to it
+    // gives those pixels the sky for far less than shading them (draw_sky).
+    const Color fog = RenderSettings::fog_color();
+    gl::ClearColor(fog.r, fog.g, fog.b, 1);
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     gl::Enable(GL_CULL_FACE);
     gl::CullFace(GL_BACK);
     gl::FrontFace(GL_CW);  // the view mirrors z (mat4.cpp)
@@ -211,7 +214,7 @@ void SceneRenderer::draw(Runtime& rt, int width, int height, const QualityEffect
         if (a.shaded != b.shaded) return b.shaded;
         return part(a) != part(b) ? part(a) < part(b) : a.distance < b.distance;
     });
-    draw_sky(light);
+    draw_sky(light, height);
     gl::Flush();
     draw_items(opaque_, light, shadow, false);
 
@@ -419,14 +422,41 @@ void SceneRenderer::draw_items(std::vector<Item>& items, const Lighting& light, 
     if (mirrored) gl::FrontFace(GL_CW);
 }
 
-void SceneRenderer::draw_sky(const Lighting& light) {
+namespace {
+
+// Where the sky's grid starts, in clip space: the lowest point of the horizon
+// on screen (1 when all of the screen is below it).
+float sky_bottom(const Mat4& inv_view_proj, int height) {
+    // A direction's height is linear over the screen, so the horizon is a line
+    // and the lower of its ends bounds what lies above it.
+    auto up = [&inv_view_proj](float x, float y) { return inv_view_proj.project({x, y, 1}).y; };
+    float bottom = 1;
+    for (float x : {-1.0f, 1.0f}) {
+        const float low = up(x, -1), high = up(x, 1);
+        if (low >= 0)
+            bottom = -1;
+        else if (high > 0)
+            bottom = std::min(bottom, -1 + 2 * low / (low - high));
+    }
+    // Two pixel rows more, for the rasteriser's rounding.
+    return bottom >= 1 ? 1 : std::max(bottom - 4.0f / float(std::max(height, 1)), -1.0f);
+}
+
+}  // namespace
+
+void SceneRenderer::draw_sky(const Lighting& light, int height) {
     const SkyLook& sky = sky_look(RenderSettings::skybox());
     Mat4 rot_view = view_.view;
     rot_view.at(0, 3) = rot_view.at(1, 3) = rot_view.at(2, 3) = 0;
     Mat4 inv = (view_.proj * rot_view).inverse();
+    // The grid spans only the screen above the horizon; the clear has given the
+    // rest the haze the sky would have there.
+    const float bottom = sky_bottom(inv, height);
+    if (bottom >= 1) return;
     Color fog = RenderSettings::fog_color();
     sky_.use();
     sky_.set("u_inv_view_proj", inv);
+    sky_.set("u_bottom", bottom);
     sky_.set("u_zenith", rgb3(sky.zenith));
     sky_.set("u_horizon", rgb3(sky.horizon));
     sky_.set("u_fog_color", Vec3{fog.r, fog.g, fog.b});

@@ -102,7 +102,7 @@ private:
     static constexpr int shadow_budget = 1024;
     // `see_through`: blended, drawn with the variant that drops empty texels.
     void draw_items(std::vector<Item>& items, const Lighting& light, const ShadowFit& shadow, bool see_through);
-    void draw_sky(const Lighting& light);
+    void draw_sky(const Lighting& light, int height);
     bool visible(Vec3 centre, float radius, float& distance) const;
 
     Shader lit_[6];                    // plain, textured, shadowed, both; unlit, unlit textured

@@ -150,14 +150,17 @@ out vec4 o_color;
 void main() { o_color = vec4(1.0); }
 )";
 
-// The sky is a grid over the screen: its smooth parts (the gradient, the glow
-// around the sun, the haze, the clouds' colour) are worked out per vertex; only
-// the sun's disc and the clouds, looked up from a baked tile of noise, per pixel.
-inline constexpr int sky_columns = 24, sky_rows = 14;
+// The sky is a grid over the screen above the horizon (below it the sky is the
+// fog's colour, which the frame is cleared to): its smooth parts (the gradient,
+// the glow around the sun, the haze, the clouds' colour) are worked out per
+// vertex; only the sun's disc and the clouds, looked up from a baked tile of
+// noise, per pixel. Its rows lie closer near the horizon, where the gradient
+// turns fastest; each triangle costs the calling thread, so they are few.
+inline constexpr int sky_columns = 16, sky_rows = 5;
 
 inline constexpr const char* sky_vertex = R"(
-const int columns = 24;
-const int rows = 14;
+const int columns = 16;
+const int rows = 5;
 uniform mat4 u_inv_view_proj;
 uniform vec3 u_zenith;
 uniform vec3 u_horizon;
@@ -165,15 +168,18 @@ uniform vec3 u_to_sun;
 uniform vec3 u_sun_glow;
 uniform vec3 u_cloud;
 uniform float u_haze;
+uniform float u_bottom;  // the grid's lowest row, in clip space: the horizon
 out vec3 v_dir;
 out vec3 v_sky;
 out vec3 v_cloud;
 out float v_cloud_fade;
 out float v_haze;
 void main() {
-    // A point of the grid (drawn indexed, so each is worked out once).
+    // A point of the grid (drawn indexed, so each is worked out once), from
+    // the horizon (u_bottom) up.
     int row = gl_VertexID / (columns + 1);
-    vec2 p = vec2(float(gl_VertexID - row * (columns + 1)) / float(columns), float(row) / float(rows)) * 2.0 - 1.0;
+    vec2 p = vec2(float(gl_VertexID - row * (columns + 1)) / float(columns) * 2.0 - 1.0,
+                  mix(u_bottom, 1.0, pow(float(row) / float(rows), 1.6)));
     vec4 far_point = u_inv_view_proj * vec4(p, 1.0, 1.0);
     vec3 dir = normalize(far_point.xyz / far_point.w);
     v_dir = dir;

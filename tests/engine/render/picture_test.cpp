@@ -376,3 +376,38 @@ TEST(Picture, BlobShadowsDarkenTheGroundUnderEachCasterInOneDraw) {
         EXPECT_LT(average(two, {float(centre - 3), 87, 6, 6}).g, bare - 30);
     }
 }
+
+TEST(Picture, TheSkyFillsTheScreenDownToTheHorizonAndTheFogColourBelowIt) {
+    // No ground: below the horizon only the fog colour the frame is cleared to.
+    // Pitch (negative looks up) and roll in degrees.
+    struct Case {
+        float pitch, roll;
+        bool sky_at_top, fog_at_bottom;
+    } cases[] = {{0, 0, true, true}, {-50, 0, true, false}, {50, 0, false, true}, {0, 20, true, true}};
+    const Rgb fog{204, 204, 204};
+    auto is_fog = [&fog](Rgb c) { return std::abs(c.r - fog.r) + std::abs(c.g - fog.g) + std::abs(c.b - fog.b) <= 3; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.pitch) + " " + std::to_string(c.roll));
+        eng::Runtime rt;
+        auto* cam = eng::GameObject::create("Camera")->add_component<eng::Camera>();
+        cam->transform().set_euler_angles({c.pitch, 0, c.roll});
+        eng::RenderSettings::set_skybox("Sky_Forest");
+        eng::RenderSettings::set_fog_color({0.8f, 0.8f, 0.8f, 1});
+        RENDER_OR_SKIP(rt, 160, 90, img);
+        keep(img, "horizon");
+        EXPECT_EQ(!is_fog(average(img, {70, 2, 20, 4})), c.sky_at_top);
+        EXPECT_EQ(is_fog(average(img, {70, 84, 20, 4})), c.fog_at_bottom);
+        if (c.roll == 0) continue;
+        // Tilted, the horizon meets the two sides at different heights; the sky
+        // reaches down to it at both.
+        int first_fog[2];
+        for (int side = 0; side < 2; ++side) {
+            const int x = side ? 156 : 2;
+            first_fog[side] = 90;
+            for (int y = 0; y < 90 && first_fog[side] == 90; ++y)
+                if (is_fog(average(img, {float(x), float(y), 2, 1}))) first_fog[side] = y;
+        }
+        // 80 px either side of the middle at 20 degrees: 58 px apart.
+        EXPECT_NEAR(std::abs(first_fog[0] - first_fog[1]), 58, 8) << first_fog[0] << " " << first_fog[1];
+    }
+}
