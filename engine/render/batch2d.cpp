@@ -21,12 +21,14 @@ layout(location = 3) in vec4 a_shape;
 layout(location = 4) in vec4 a_fill;
 layout(location = 5) in vec4 a_frame;
 uniform vec2 u_screen;
+// A quad's colour, shape and fill are the same at its four corners: flat, so a
+// software rasteriser sets them up once per triangle instead of interpolating.
 out vec2 v_uv;
 out vec2 v_pos;
-out vec4 v_color;
-out vec4 v_shape;
-out vec4 v_fill;
-out vec4 v_frame;
+flat out vec4 v_color;
+flat out vec4 v_shape;
+flat out vec4 v_fill;
+flat out vec4 v_frame;
 void main() {
     v_uv = a_uv;
     v_pos = a_position;
@@ -42,10 +44,10 @@ void main() {
 const char* fragment_src = R"(
 in vec2 v_uv;
 in vec2 v_pos;
-in vec4 v_color;
-in vec4 v_shape;
-in vec4 v_fill;
-in vec4 v_frame;
+flat in vec4 v_color;
+flat in vec4 v_shape;
+flat in vec4 v_fill;
+flat in vec4 v_frame;
 uniform sampler2D u_atlas;
 out vec4 o_color;
 
