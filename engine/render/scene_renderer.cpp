@@ -22,6 +22,14 @@ namespace {
 
 Vec3 rgb3(Color c, float k = 1) { return {c.r * k, c.g * k, c.b * k}; }
 
+// The fog thickens smoothly from this share of the far clip to that one.
+constexpr float fog_start_share = 0.3f, fog_end_share = 0.98f;
+// Beyond this share the fog has 98 % of a thing (the smoothstep passes 0.98 at
+// 0.918 of its way), within a few 1/255 of the fog itself: what lies wholly
+// beyond is not drawn. That far shell is where a view's triangles crowd, and a
+// software rasteriser pays for every one.
+constexpr float fogged_out_share = fog_start_share + 0.918f * (fog_end_share - fog_start_share);
+
 // A camera rig (the chase camera, say) is any component registered with float
 // fields "field_of_view" and "far_clip"; read by name, so the engine needs no
 // knowledge of the kit that defines it.
@@ -159,7 +167,7 @@ void SceneRenderer::draw(Runtime& rt, int width, int height, const QualityEffect
     world_ = int(world_of_sky(RenderSettings::skybox()));
     view_ = make_view(width, height, q);
     frustum_ = Frustum::from(view_.view_proj);
-    draw_distance_ = view_.far_clip;
+    draw_distance_ = view_.far_clip * fogged_out_share;
     if (view_.has_camera)
         gather(rt, q);
     else
@@ -370,7 +378,7 @@ void SceneRenderer::draw_items(std::vector<Item>& items, const Lighting& light, 
         lit.set("u_ambient_sky", light.ambient_sky);
         lit.set("u_ambient_ground", light.ambient_ground);
         lit.set("u_fog_color", Vec3{fog.r, fog.g, fog.b});
-        const float fog_start = view_.far_clip * 0.3f, fog_end = view_.far_clip * 0.98f;
+        const float fog_start = view_.far_clip * fog_start_share, fog_end = view_.far_clip * fog_end_share;
         lit.set("u_fog_range", fog_start, 1.0f / std::max(fog_end - fog_start, 0.001f));
         lit.set("u_texture", 2);
         lit.set("u_shadow_map", 1);

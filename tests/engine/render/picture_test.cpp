@@ -191,6 +191,20 @@ TEST(Picture, FarClipAndFogHideWhatIsTooFar) {
     EXPECT_NEAR(mid.g, 128, 12);
 }
 
+TEST(Picture, WhatTheFogHasAllButSwallowedIsNotDrawn) {
+    // Far clip 100: the fog has 98 % of a thing from about 92 m on.
+    for (float distance : {88.0f, 96.0f}) {
+        SCOPED_TRACE(distance);
+        eng::Runtime rt;
+        red_box_at(rt, distance, 100);
+        eng::GameObject::find("Box")->get_component<eng::MeshRenderer>()->size = {1, 1, 1};
+        eng::PixelImage img;
+        std::string why;
+        if (!eng::render_to_image(rt, 320, 180, img, why)) GTEST_SKIP() << why;
+        EXPECT_EQ(rt.service<eng::FrameRenderer>().stats().triangles > 0, distance < 90);
+    }
+}
+
 namespace {
 
 // Stands in for a chase camera kit: a rig with its own lens fields.
