@@ -144,8 +144,10 @@ SceneRenderer::PropSource& SceneRenderer::prop_source(const MeshRenderer& r, Ren
         // Too large to merge: keep no copy (an empty mesh is never merged).
         if (source->model.mesh.vertices.size() > PropBatches::most_vertices)
             std::vector<Vertex>().swap(source->model.mesh.vertices);
-        else if (!source->model.mesh.empty())
-            build_model(r.mesh, r.variant, r.size, World(world_), source->far, true);
+        else if (!source->model.mesh.empty() &&
+                 build_model(r.mesh, r.variant, r.size, World(world_), source->far, true) &&
+                 source->far.mesh.vertices.size() >= source->model.mesh.vertices.size())
+            source->far = Model{};  // nothing round in it: the far squares take it as it is
         it = prop_sources_.emplace(key, std::move(source)).first;
     }
     it->second->last_used = frame_;
@@ -171,13 +173,11 @@ GpuModel* SceneRenderer::renderer_model(const MeshRenderer& r, RendererState& st
             src != prop_sources_.end() && !src->second->model.mesh.empty() ? src->second.get() : nullptr;
         // Its coarse version follows its parts, for when it stands beyond model_far.
         auto add_far = [&](GpuModel& built, float) {
-            if (built.model.mesh.empty()) return;
             Model far;
             if (source)
-                far = source->far;
-            else
-                build_model(r.mesh, r.variant, r.size, World(world_), far, true);
-            append_far_version(built, far.mesh, model_far);
+                append_far_version(built, source->far.mesh, model_far);
+            else if (!built.model.mesh.empty() && build_model(r.mesh, r.variant, r.size, World(world_), far, true))
+                append_far_version(built, far.mesh, model_far);
         };
         gm = models_.get_split(
             key, frame_, add_far,
