@@ -283,6 +283,22 @@ std::vector<PartBounds> split_into_chunks(Mesh& mesh, float size, const Mesh* fa
     return chunks;
 }
 
+bool append_far_version(GpuModel& model, const Mesh& far, float far_from) {
+    Mesh& mesh = model.model.mesh;
+    if (!model.chunks.empty() || model.far_parts > 0 || far.parts.size() != mesh.parts.size() ||
+        far.vertices.size() >= mesh.vertices.size())
+        return false;
+    const std::size_t parts = mesh.parts.size();
+    const auto base = std::uint32_t(mesh.vertices.size());
+    mesh.vertices.insert(mesh.vertices.end(), far.vertices.begin(), far.vertices.end());
+    for (std::size_t p = 0; p < parts; ++p) mesh.parts.push_back({base + far.parts[p].first, far.parts[p].count});
+    // The near bounds stand for both (the blob under it keeps its size): the
+    // sphere around their box holds the few per cent a far round part grows.
+    model.far_parts = parts;
+    model.far_from = far_from;
+    return true;
+}
+
 unsigned upload_texture(const PixelImage& img, bool mipmaps, bool repeat) {
     unsigned id = 0;
     gl::GenTextures(1, &id);

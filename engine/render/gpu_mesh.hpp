@@ -78,6 +78,12 @@ struct GpuModel {
 // bounds hold both).
 std::vector<PartBounds> split_into_chunks(Mesh& mesh, float size, const Mesh* far = nullptr);
 
+// For a model drawn whole: appends `far`, a coarser build of it with the same
+// parts, after its own parts (part p's far version is p + far_parts), drawn when
+// the model's nearest point is farther than `far_from` metres. False, and the
+// model left as it was, when the parts differ or `far` has no fewer triangles.
+bool append_far_version(GpuModel& model, const Mesh& far, float far_from);
+
 class ModelCache {
 public:
     // By key; `build` makes the model when the key is new, split into chunks of

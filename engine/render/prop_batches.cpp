@@ -88,10 +88,11 @@ std::uint64_t PropBatches::key_of(std::string_view model_name) {
 }
 
 bool PropBatches::offer(Track& t, std::uint64_t key, const Model& model, const Mat4& m,
-                        const std::vector<Material>* overrides) {
+                        const std::vector<Material>* overrides, const Model* far) {
     const Mesh& mesh = model.mesh;
     if (mesh.empty() || mesh.vertices.size() > most_vertices || model.materials.size() < mesh.parts.size())
         return false;
+    if (far && far->mesh.parts.size() != mesh.parts.size()) far = nullptr;
     std::uint64_t look = mix_matrix(key, m);
     for (std::size_t p = 0; p < mesh.parts.size(); ++p) {
         const Material& mat = material_of(model, overrides, p);
@@ -123,6 +124,7 @@ bool PropBatches::offer(Track& t, std::uint64_t key, const Model& model, const M
     t.placed = frame_;
     for (auto& [cell, piece] : t.pieces) {
         piece.model = &model;
+        piece.far = far;
         cell->members.push_back({piece, look});
         cell->seen = frame_;
     }
@@ -139,14 +141,24 @@ Mesh merge_pieces(std::vector<PropPiece> pieces, float large_radius) {
         return p.model->mesh.radius() * scale >= large_radius;
     };
     std::stable_partition(pieces.begin(), pieces.end(), large);
-    Mesh out;
-    std::uint32_t large_vertices = 0;
-    std::size_t total = 0;
-    for (const PropPiece& mb : pieces) total += mb.model->mesh.parts[mb.part].count;
-    out.vertices.reserve(total);
+    auto far_of = [](const PropPiece& p) { return p.far && p.part < p.far->mesh.parts.size() ? p.far : p.model; };
+    std::size_t total = 0, large_count = 0;
+    std::uint32_t large_near = 0, large_far = 0;
+    bool own_far = false;
     for (const PropPiece& mb : pieces) {
-        if (large(mb)) large_vertices += mb.model->mesh.parts[mb.part].count;
-        const Mesh& src = mb.model->mesh;
+        total += mb.model->mesh.parts[mb.part].count;
+        if (!large(mb)) continue;
+        ++large_count;
+        large_near += mb.model->mesh.parts[mb.part].count;
+        large_far += far_of(mb)->mesh.parts[mb.part].count;
+        own_far = own_far || far_of(mb) != mb.model;
+    }
+    // Without far versions the far part is the large pieces where they lie.
+    if (own_far) total += large_far;
+    Mesh out;
+    out.vertices.reserve(total);
+    auto add = [&out](const PropPiece& mb, const Model& model) {
+        const Mesh& src = model.mesh;
         const MeshPart& part = src.parts[mb.part];
         auto n = mb.m.normal_matrix();
         const Mat4& m = mb.m;
@@ -169,9 +181,13 @@ Mesh merge_pieces(std::vector<PropPiece> pieces, float large_radius) {
                 out.vertices.push_back(v);
             }
         }
-    }
-    out.parts.push_back({0, std::uint32_t(out.vertices.size())});
-    out.parts.push_back({0, large_vertices});
+    };
+    for (const PropPiece& mb : pieces) add(mb, *mb.model);
+    const auto near = std::uint32_t(out.vertices.size());
+    if (own_far)
+        for (std::size_t i = 0; i < large_count; ++i) add(pieces[i], *far_of(pieces[i]));
+    out.parts.push_back({0, near});
+    out.parts.push_back(own_far ? MeshPart{near, std::uint32_t(out.vertices.size()) - near} : MeshPart{0, large_near});
     out.compute_bounds();
     return out;
 }
@@ -199,7 +215,10 @@ const std::vector<PropBatches::Batch>& PropBatches::end_frame() {
         for (auto& c : list) {
             std::uint64_t sig = mix(0, c->members.size());
             for (const Member& mb : c->members)
-                sig = mix(mix(mix(sig, reinterpret_cast<std::uintptr_t>(mb.piece.model)), mb.look), mb.piece.part);
+                sig = mix(mix(mix(mix(sig, reinterpret_cast<std::uintptr_t>(mb.piece.model)),
+                                  reinterpret_cast<std::uintptr_t>(mb.piece.far)),
+                              mb.look),
+                          mb.piece.part);
             c->signature = sig;
             if (!c->gpu || c->built_signature != sig) merge(*c);
             batches_.push_back({c->gpu.get(), &c->material, c->centre, c->radius});

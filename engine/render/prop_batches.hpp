@@ -29,16 +29,20 @@ struct PropPiece {
     // Baked into the vertices when the batch's material leaves them out.
     Color tint{};
     Vec2 uv_scale{1, 1}, uv_offset{0, 0};
+    // The model's far version (same parts), for the batch's far part; nullptr: the model itself.
+    const Model* far = nullptr;
 };
 
 // The pieces' triangles in world space, as one part; the pieces reaching at
-// least `large_radius` metres go first, and a second part holds only them.
+// least `large_radius` metres go first, and a second part after them holds
+// only those, from their far versions.
 Mesh merge_pieces(std::vector<PropPiece> pieces, float large_radius = 0);
 
 class PropBatches {
 public:
     // One merged mesh of a square, ready to draw with an identity model matrix:
-    // part 0 is every prop, part 1 only the large ones (for a square seen from afar).
+    // part 0 is every prop, part 1 only the large ones in their far versions
+    // (for a square seen from afar).
     struct Batch {
         const GpuMesh* mesh;
         const Material* material;
@@ -77,11 +81,11 @@ public:
 
     void begin_frame(std::int64_t frame);
     // Offers a prop drawn with `model` at `m` (its materials: `overrides` where
-    // given, else the model's own). True when it is drawn as part of a batch
-    // this frame; false when the caller draws it on its own. `key` is
-    // key_of(the model's name).
+    // given, else the model's own), `far` its far version if it has one. True
+    // when it is drawn as part of a batch this frame; false when the caller
+    // draws it on its own. `key` is key_of(the model's name).
     bool offer(Track& track, std::uint64_t key, const Model& model, const Mat4& m,
-               const std::vector<Material>* overrides);
+               const std::vector<Material>* overrides, const Model* far = nullptr);
     static std::uint64_t key_of(std::string_view model_name);
     // Merges the squares whose props changed; the batches stay valid until
     // the next begin_frame.

@@ -65,6 +65,9 @@ void split_ground(const Terrain& t, const TerrainGrid& g, float chunk, GpuModel&
 constexpr float road_chunk = 60, ground_chunk = 100;
 // Beyond this the road draws its far version (a line is then under half a pixel wide).
 constexpr float road_far = 250;
+// Beyond this a model drawn on its own (a vehicle, a tree) draws its coarse
+// version: its outline moves by about a pixel at 1280x720.
+constexpr float model_far = 150;
 
 }  // namespace
 
@@ -141,6 +144,10 @@ SceneRenderer::PropSource& SceneRenderer::prop_source(const MeshRenderer& r, Ren
         // Too large to merge: keep no copy (an empty mesh is never merged).
         if (source->model.mesh.vertices.size() > PropBatches::most_vertices)
             std::vector<Vertex>().swap(source->model.mesh.vertices);
+        else if (!source->model.mesh.empty() &&
+                 build_model(r.mesh, r.variant, r.size, World(world_), source->far, true) &&
+                 source->far.mesh.vertices.size() >= source->model.mesh.vertices.size())
+            source->far = Model{};  // nothing round in it: the far squares take it as it is
         it = prop_sources_.emplace(key, std::move(source)).first;
     }
     it->second->last_used = frame_;
@@ -161,16 +168,30 @@ GpuModel* SceneRenderer::renderer_model(const MeshRenderer& r, RendererState& st
             return build_model(r.mesh, r.variant, {1, 1, 1}, World(world_), out);
         });
     } else {
-        gm = models_.get(key, frame_, [&](Model& out) {
-            if (auto src = prop_sources_.find(key); src != prop_sources_.end() && !src->second->model.mesh.empty()) {
-                out = src->second->model;
-                return true;
-            }
-            if (build_model(r.mesh, r.variant, r.size, World(world_), out)) return true;
-            Log::warning("MeshRenderer on '" + r.game_object().path() + "': unknown mesh '" + r.mesh + "'");
-            out = Model{};
-            return true;  // cache the empty model so the warning is said once
-        });
+        auto src = prop_sources_.find(key);
+        const PropSource* source =
+            src != prop_sources_.end() && !src->second->model.mesh.empty() ? src->second.get() : nullptr;
+        // Its coarse version follows its parts, for when it stands beyond model_far.
+        auto add_far = [&](GpuModel& built, float) {
+            Model far;
+            if (source)
+                append_far_version(built, source->far.mesh, model_far);
+            else if (!built.model.mesh.empty() && build_model(r.mesh, r.variant, r.size, World(world_), far, true))
+                append_far_version(built, far.mesh, model_far);
+        };
+        gm = models_.get_split(
+            key, frame_, add_far,
+            [&](Model& out) {
+                if (source) {
+                    out = source->model;
+                    return true;
+                }
+                if (build_model(r.mesh, r.variant, r.size, World(world_), out)) return true;
+                Log::warning("MeshRenderer on '" + r.game_object().path() + "': unknown mesh '" + r.mesh + "'");
+                out = Model{};
+                return true;  // cache the empty model so the warning is said once
+            },
+            0);
     }
     st.model = gm;
     st.model_frame = frame_;
@@ -238,8 +259,12 @@ void SceneRenderer::add_mesh_renderer(MeshRenderer& r, const Mat4& m, const Qual
     }
     if (kind && kind->detail && !keep_prop(position_id(m), q.prop_density)) return;
     // Vehicles move: they are never merged.
-    bool batched = kind && !kind->blob_shadow && !defer_large_ &&
-                   batches_.offer(st.track, st.batch_key, prop_source(r, st).model, m, &r.materials);
+    bool batched = false;
+    if (kind && !kind->blob_shadow && !defer_large_) {
+        const PropSource& src = prop_source(r, st);
+        batched = batches_.offer(st.track, st.batch_key, src.model, m, &r.materials,
+                                 src.far.mesh.empty() ? nullptr : &src.far);
+    }
     if (batched) {
         ++stats_.objects;
         // The batch shows it; the shadow map still takes it on its own.
@@ -284,10 +309,14 @@ void SceneRenderer::add_model(GpuModel& gm, const Mat4& m, const std::vector<Mat
         distance = -1;
     }
     if (!shadow_only) ++stats_.objects;
-    for (std::size_t p = 0; p < mesh.parts.size(); ++p) {
-        if (mesh.parts[p].count == 0) continue;
+    // Part p's far version is p + far_parts (far beyond the shadow map's reach,
+    // so shadows keep the near parts).
+    const std::size_t parts = gm.far_parts > 0 ? gm.far_parts : mesh.parts.size();
+    const std::size_t shift = gm.far_parts > 0 && distance - radius > gm.far_from ? gm.far_parts : 0;
+    for (std::size_t p = 0; p < parts; ++p) {
+        if (gm.gpu->part_vertices(p + shift) == 0) continue;
         const Material* mat = material(p);
-        Item item{gm.gpu.get(), p, m, mat, distance, caster, centre, radius, layer};
+        Item item{gm.gpu.get(), p + shift, m, mat, distance, caster, centre, radius, layer};
         (mat->transparent() ? transparent_ : opaque_).push_back(item);
     }
 }

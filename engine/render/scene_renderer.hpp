@@ -109,7 +109,7 @@ private:
     Shader cut_out_[2], depth_, sky_;  // cut-out: without and with the shadow
     // The props' own models on the CPU, which the batches are merged from.
     struct PropSource {
-        Model model;
+        Model model, far;  // far: its coarse version
         std::int64_t last_used = 0;
     };
     std::unordered_map<std::string, std::unique_ptr<PropSource>> prop_sources_;

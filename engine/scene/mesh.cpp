@@ -89,6 +89,15 @@ void MeshBuilder::box(Vec3 c, Vec3 s) {
 
 void MeshBuilder::cylinder(Vec3 base, float r0, float r1, float height, int sides, bool caps) {
     sides = std::max(sides, 3);
+    if (coarse_ && sides > 4) {
+        // Seen from the side a polygon is as wide, on average, as its perimeter over pi:
+        // keep that, so thin poles keep their width and round things their size.
+        const int fine = sides;
+        sides = std::max((sides + 1) / 2, 4);
+        const float grow = (float(fine) * std::sin(pi / float(fine))) / (float(sides) * std::sin(pi / float(sides)));
+        r0 *= grow;
+        r1 *= grow;
+    }
     Vec3 top = base + Vec3{0, height, 0};
     for (int i = 0; i < sides; ++i) {
         float a0 = 2 * pi * float(i) / float(sides), a1 = 2 * pi * float(i + 1) / float(sides);
@@ -127,6 +136,13 @@ std::uint32_t hash32(std::uint32_t x) {
 }  // namespace
 
 void MeshBuilder::ball(Vec3 c, Vec3 radii, int detail, float jitter, std::uint32_t seed) {
+    if (coarse_ && detail > 0) {
+        // A coarser ball lies inside the finer one; grown by the ratio of their
+        // mean widths (worked out over all directions) it shows about as large.
+        static constexpr float grow[] = {1.0653f, 1.0184f, 1.0047f};
+        radii = radii * grow[std::min(detail, 3) - 1];
+        --detail;
+    }
     const float t = (1.0f + std::sqrt(5.0f)) / 2.0f;
     std::vector<Vec3> v = {{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
                            {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};

@@ -42,6 +42,11 @@ public:
     void next_part();
     void set_color(Color c) { color_ = c; }
     Color color() const { return color_; }
+    // Far versions of a model: round things are made with about half their
+    // sides and balls with one subdivision less, each grown a little so it
+    // shows about as wide as the full one. Set before the kind's build runs.
+    void set_coarse(bool coarse) { coarse_ = coarse; }
+    bool coarse() const { return coarse_; }
     // Points and directions pass through the current transform.
     void push(const Mat4& local);
     void pop();
@@ -70,6 +75,7 @@ private:
     Mesh mesh_;
     Color color_{1, 1, 1, 1};
     std::vector<Mat4> stack_;
+    bool coarse_ = false;
 };
 
 // Colour helpers for palettes.

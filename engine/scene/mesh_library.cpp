@@ -76,11 +76,12 @@ const MeshKind* find_mesh_kind(std::string_view name) {
     return it == kinds.end() ? nullptr : &it->second;
 }
 
-bool build_model(std::string_view kind, int variant, Vec3 size, World world, Model& out) {
+bool build_model(std::string_view kind, int variant, Vec3 size, World world, Model& out, bool coarse) {
     out = Model{};
     const MeshKind* k = find_mesh_kind(kind);
     if (!k || !k->build) return false;
     MeshBuilder b;
+    b.set_coarse(coarse);
     if (!k->sized && !k->posing) b.push(Mat4::scaling(size));
     k->build(b, out, MeshRequest{variant, size, world});
     out.mesh = b.finish();

@@ -66,9 +66,35 @@ TEST(PropBatches, LargePiecesGoFirstAndASecondPartHoldsOnlyThem) {
     eng::Mesh out = eng::merge_pieces({small, large, small}, 1.5f);
     ASSERT_EQ(out.parts.size(), 2u);
     EXPECT_EQ(out.parts[0].count, 9u);
-    EXPECT_EQ(out.parts[1].first, 0u);
+    EXPECT_EQ(out.parts[1].first, 0u) << "without far versions the far part is the large pieces themselves";
     EXPECT_EQ(out.parts[1].count, 3u);
     EXPECT_EQ(out.vertices[0].position, (eng::Vec3{50, 0, 0}));
+}
+
+TEST(PropBatches, TheFarPartIsMadeOfTheLargePiecesFarVersions) {
+    // Two slots near; the far version has the same slots, with the second one tinted to tell it apart.
+    eng::Model two = triangle(), far = triangle();
+    two.mesh.vertices.insert(two.mesh.vertices.end(), two.mesh.vertices.begin(), two.mesh.vertices.end());
+    two.mesh.vertices.insert(two.mesh.vertices.end(), two.mesh.vertices.begin(), two.mesh.vertices.begin() + 3);
+    two.mesh.parts = {{0, 3}, {3, 6}};
+    far.mesh.vertices.insert(far.mesh.vertices.end(), far.mesh.vertices.begin(), far.mesh.vertices.end());
+    far.mesh.parts = {{0, 3}, {3, 3}};
+    for (std::size_t i = 3; i < 6; ++i) far.mesh.vertices[i].color[0] = 10;
+    eng::PropPiece small{&two, 1, 1, eng::Mat4::translation({0, 0, 0})};
+    small.far = &far;
+    eng::PropPiece large{&two, 1, 1, eng::Mat4::translation({50, 0, 0}) * eng::Mat4::scaling({4, 4, 4})};
+    large.far = &far;
+    eng::PropPiece no_far = large;
+    no_far.far = nullptr;
+    eng::Mesh out = eng::merge_pieces({small, large, no_far}, 1.5f);
+    ASSERT_EQ(out.parts.size(), 2u);
+    EXPECT_EQ(out.parts[0].count, 18u) << "near: every piece's own slot";
+    EXPECT_EQ(out.parts[1].first, 18u);
+    EXPECT_EQ(out.parts[1].count, 3u + 6u) << "far: the large one's far slot, and the other large one as it is";
+    ASSERT_EQ(out.vertices.size(), 27u);
+    EXPECT_EQ(out.vertices[18].color[0], 10);
+    EXPECT_EQ(out.vertices[18].position, (eng::Vec3{50, 0, 0})) << "placed like its near version";
+    EXPECT_EQ(out.vertices[21].color[0], 255);
 }
 
 struct Batching : ::testing::Test {

@@ -27,17 +27,45 @@ TEST(MeshLibrary, EveryKindBuildsWithOneMaterialPerPartAndUnitNormals) {
 
 TEST(MeshLibrary, ClosedShapesFaceOutwards) {
     // The renderer culls back faces: a face turned inwards would vanish.
-    for (const char* kind : {"box", "sphere", "cylinder", "cone"}) {
-        SCOPED_TRACE(kind);
-        eng::Model m;
-        ASSERT_TRUE(eng::build_model(kind, 0, {2, 3, 2}, eng::World::forest, m));
-        const auto& v = m.mesh.vertices;
-        for (std::size_t i = 0; i < v.size(); i += 3) {
-            eng::Vec3 centroid = (v[i].position + v[i + 1].position + v[i + 2].position) / 3.0f;
-            EXPECT_GT(eng::dot(v[i].normal, centroid), 0.0f) << "face " << i / 3;
-            eng::Vec3 winding = eng::cross(v[i + 1].position - v[i].position, v[i + 2].position - v[i].position);
-            EXPECT_GT(eng::dot(winding, v[i].normal), 0.0f) << "face " << i / 3;
+    for (bool coarse : {false, true})
+        for (const char* kind : {"box", "sphere", "cylinder", "cone"}) {
+            SCOPED_TRACE(std::string(kind) + (coarse ? " far" : ""));
+            eng::Model m;
+            ASSERT_TRUE(eng::build_model(kind, 0, {2, 3, 2}, eng::World::forest, m, coarse));
+            const auto& v = m.mesh.vertices;
+            for (std::size_t i = 0; i < v.size(); i += 3) {
+                eng::Vec3 centroid = (v[i].position + v[i + 1].position + v[i + 2].position) / 3.0f;
+                EXPECT_GT(eng::dot(v[i].normal, centroid), 0.0f) << "face " << i / 3;
+                eng::Vec3 winding = eng::cross(v[i + 1].position - v[i].position, v[i + 2].position - v[i].position);
+                EXPECT_GT(eng::dot(winding, v[i].normal), 0.0f) << "face " << i / 3;
+            }
         }
+}
+
+TEST(MeshLibrary, EveryKindsFarVersionHasItsPartsAndOutlineWithFewerTriangles) {
+    eng::Runtime rt;
+    for (eng::World world : {eng::World::forest, eng::World::desert, eng::World::snow})
+        for (const std::string& kind : eng::mesh_kinds()) {
+            SCOPED_TRACE(kind + " in world " + std::to_string(int(world)));
+            eng::Model near, far;
+            ASSERT_TRUE(eng::build_model(kind, 0, {1, 1, 1}, world, near));
+            ASSERT_TRUE(eng::build_model(kind, 0, {1, 1, 1}, world, far, true));
+            ASSERT_EQ(far.mesh.parts.size(), near.mesh.parts.size());
+            EXPECT_LE(far.mesh.vertices.size(), near.mesh.vertices.size());
+            for (std::size_t p = 0; p < near.mesh.parts.size(); ++p)
+                EXPECT_EQ(far.mesh.parts[p].count == 0, near.mesh.parts[p].count == 0) << "part " << p;
+            // Within a few per cent each way: nothing thin is lost, nothing round shrinks.
+            eng::Vec3 size = near.mesh.bounds_max - near.mesh.bounds_min;
+            eng::Vec3 lo = far.mesh.bounds_min - near.mesh.bounds_min, hi = far.mesh.bounds_max - near.mesh.bounds_max;
+            for (float d : {lo.x, lo.y, lo.z, hi.x, hi.y, hi.z}) EXPECT_LE(std::fabs(d), 0.1f * eng::length(size));
+        }
+    // What the far distance is for: the things drawn on their own cost far less.
+    for (const char* kind : {"car", "truck", "ambulance", "bike", "world_tree", "tree", "pine"}) {
+        SCOPED_TRACE(kind);
+        eng::Model near, far;
+        eng::build_model(kind, 0, {1, 1, 1}, eng::World::forest, near);
+        eng::build_model(kind, 0, {1, 1, 1}, eng::World::forest, far, true);
+        EXPECT_LT(far.mesh.triangle_count() * 4, near.mesh.triangle_count() * 3);
     }
 }
 
