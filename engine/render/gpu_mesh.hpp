@@ -68,6 +68,9 @@ struct GpuModel {
     // the chunk's nearest point is farther than far_from metres.
     std::size_t far_parts = 0;
     float far_from = 0;
+    // Above 0: chunk c also has a coarser one still at part c + 2 * far_parts,
+    // drawn from farther than this.
+    float farther_from = 0;
 };
 
 // Regroups the triangles of every part into square chunks of `size` metres

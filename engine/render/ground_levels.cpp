@@ -221,7 +221,7 @@ void emit(const Grid& g, const Tri& t, std::vector<Vertex>& out) {
 }  // namespace
 
 std::vector<PartBounds> split_ground_levels(Mesh& mesh, int nx, int nz, const std::vector<float>& most_error,
-                                            int chunk_cells, int coarsest) {
+                                            int chunk_cells, int coarsest, FartherLevel farther) {
     std::vector<PartBounds> chunks;
     const std::size_t points = std::size_t(nx + 1) * std::size_t(nz + 1);
     if (nx < 1 || nz < 1 || mesh.parts.size() != 1 || mesh.parts[0].first != 0 ||
@@ -230,8 +230,36 @@ std::vector<PartBounds> split_ground_levels(Mesh& mesh, int nx, int nz, const st
     const Grid g{mesh.vertices, nx, nz};
     if (!g.has_layout()) return chunks;
     const int step = std::max(1, chunk_cells);
-    int largest = 1;
-    while (largest * 2 <= std::max(coarsest, 1)) largest *= 2;
+    auto power_of_two = [](int most) {
+        int p = 1;
+        while (p * 2 <= std::max(most, 1)) p *= 2;
+        return p;
+    };
+    const int largest = power_of_two(coarsest);
+
+    // The farther version of each chunk, whole: its blocks' triangles, then the
+    // cells that stay whole there.
+    std::vector<Vertex> farther_vertices;
+    std::vector<MeshPart> farther_parts;
+    if (farther.coarsest > 1) {
+        std::vector<float> looser = most_error;
+        for (float& e : looser)
+            if (e >= 0) e *= std::max(farther.error_scale, 1.0f);
+        for (int k0 = 0; k0 < nz; k0 += step)
+            for (int i0 = 0; i0 < nx; i0 += step) {
+                const int i1 = std::min(nx, i0 + step), k1 = std::min(nz, k0 + step);
+                ChunkLevels levels(g, looser, i0, k0, i1, k1);
+                levels.build(power_of_two(farther.coarsest));
+                const auto first = std::uint32_t(farther_vertices.size());
+                for (const Tri& t : levels.triangles()) emit(g, t, farther_vertices);
+                for (int k = k0; k < k1; ++k)
+                    for (int i = i0; i < i1; ++i)
+                        if (!levels.merged(i, k))
+                            farther_vertices.insert(farther_vertices.end(), g.v.begin() + std::ptrdiff_t(g.cell(i, k)),
+                                                    g.v.begin() + std::ptrdiff_t(g.cell(i, k) + 6));
+                farther_parts.push_back({first, std::uint32_t(farther_vertices.size()) - first});
+            }
+    }
 
     // The far triangles first: then the whole buffer is made at its size at once (the
     // ground is the largest model; a grown buffer would double it for a while).
@@ -265,7 +293,7 @@ std::vector<PartBounds> split_ground_levels(Mesh& mesh, int nx, int nz, const st
     // cells that merge: the far version is the first two runs, the near one the
     // last two, so the cells that stay whole are stored once.
     std::vector<Vertex> out;
-    out.reserve(mesh.vertices.size() + far.size());
+    out.reserve(mesh.vertices.size() + far.size() + farther_vertices.size());
     std::vector<MeshPart> parts(chunks.size() * 2);
     std::size_t c = 0;
     for (int k0 = 0; k0 < nz; k0 += step)
@@ -285,6 +313,9 @@ std::vector<PartBounds> split_ground_levels(Mesh& mesh, int nx, int nz, const st
             parts[c] = {start + far_parts[c].count, std::uint32_t((i1 - i0) * (k1 - k0) * 6)};
         }
     std::vector<Vertex>().swap(far);
+    const auto farther_start = std::uint32_t(out.size());
+    out.insert(out.end(), farther_vertices.begin(), farther_vertices.end());
+    for (const MeshPart& p : farther_parts) parts.push_back({farther_start + p.first, p.count});
     mesh.vertices = std::move(out);
     mesh.parts = std::move(parts);
     return chunks;

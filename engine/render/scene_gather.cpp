@@ -39,9 +39,12 @@ std::uint64_t position_id(const Mat4& m) {
 }
 
 // Beyond this many metres a ground chunk draws its coarser version, merged up
-// to this many cells a side.
+// to this many cells a side; beyond the farther distance a coarser one still,
+// whose grid points may move as many times more (the same few pixels there).
 constexpr float ground_far = 120;
 constexpr int ground_far_cells = 2;
+constexpr float ground_farther = 300, ground_farther_error = ground_farther / ground_far;
+constexpr int ground_farther_cells = 4;
 
 // The ground's chunks of `chunk` metres with their far versions, the cells
 // beside the road and over bridges kept whole (the road lies just above them).
@@ -51,14 +54,15 @@ void split_ground(const Terrain& t, const TerrainGrid& g, float chunk, GpuModel&
     if (g.road_distance.size() == most_error.size() && g.bridge.size() == most_error.size())
         for (std::size_t v = 0; v < most_error.size(); ++v)
             if (g.road_distance[v] < band || g.bridge[v] > 0) most_error[v] = -1;
-    m.chunks =
-        split_ground_levels(m.model.mesh, g.nx, g.nz, most_error, int(std::lround(chunk / cell)), ground_far_cells);
+    m.chunks = split_ground_levels(m.model.mesh, g.nx, g.nz, most_error, int(std::lround(chunk / cell)),
+                                   ground_far_cells, {ground_farther_cells, ground_farther_error});
     if (m.chunks.empty()) {
         m.chunks = split_into_chunks(m.model.mesh, chunk);
         return;
     }
     m.far_parts = m.chunks.size();
     m.far_from = ground_far;
+    m.farther_from = ground_farther;
 }
 
 // Metres across a culled piece of the road and of the ground.
@@ -292,7 +296,12 @@ void SceneRenderer::add_model(GpuModel& gm, const Mat4& m, const std::vector<Mat
             float radius = c.radius * scale + 0.5f, distance = 0;
             if (!visible(centre, radius, distance) || c.slot >= gm.model.materials.size()) continue;
             const Material* mat = material(c.slot);
-            std::size_t part = gm.far_parts > 0 && distance - radius > gm.far_from ? p + gm.far_parts : p;
+            const float beyond = distance - radius;
+            std::size_t part = p;
+            if (gm.far_parts > 0 && gm.farther_from > 0 && beyond > gm.farther_from)
+                part = p + 2 * gm.far_parts;
+            else if (gm.far_parts > 0 && beyond > gm.far_from)
+                part = p + gm.far_parts;
             if (gm.gpu->part_vertices(part) == 0) continue;
             Item item{gm.gpu.get(), part, m, mat, distance, false, centre, radius, layer};
             (mat->transparent() ? transparent_ : opaque_).push_back(item);

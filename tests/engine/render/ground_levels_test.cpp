@@ -60,12 +60,15 @@ std::vector<float> road_points() {
 using Point = std::pair<int, int>;  // grid steps across x and z
 Point key(const eng::Vec3& p) { return {int(std::lround(p.x / cell)), int(std::lround(p.z / cell))}; }
 
-// Every grid point lies within the error of the far surface over it.
-void expect_far_within_error(const eng::Mesh& mesh, std::size_t chunks, Heights height, int nx, int nz) {
+// Every grid point lies within `error` of the surface over it of parts
+// [first, first + chunks): a far version.
+void expect_far_within_error(const eng::Mesh& mesh, std::size_t chunks, Heights height, int nx, int nz,
+                             std::size_t first = 0, float error = eng::ground_most_error) {
+    if (first == 0) first = chunks;
     for (int k = 0; k <= nz; ++k)
         for (int i = 0; i <= nx; ++i) {
             bool found = false;
-            for (std::size_t c = chunks; c < 2 * chunks && !found; ++c)
+            for (std::size_t c = first; c < first + chunks && !found; ++c)
                 for (std::uint32_t t = mesh.parts[c].first; t < mesh.parts[c].first + mesh.parts[c].count && !found;
                      t += 3) {
                     const eng::Vertex* v = &mesh.vertices[t];
@@ -76,42 +79,49 @@ void expect_far_within_error(const eng::Mesh& mesh, std::size_t chunks, Heights 
                     const float w = ((b.x - a.x) * (z - a.z) - (x - a.x) * (b.z - a.z)) / det;
                     if (u < -1e-4f || w < -1e-4f || u + w > 1 + 1e-4f) continue;
                     found = true;
-                    EXPECT_LE(std::abs(a.y + u * (b.y - a.y) + w * (cc.y - a.y) - height(i, k)),
-                              eng::ground_most_error + 1e-4f)
+                    EXPECT_LE(std::abs(a.y + u * (b.y - a.y) + w * (cc.y - a.y) - height(i, k)), error + 1e-4f)
                         << "at (" << i << "," << k << ")";
                 }
             EXPECT_TRUE(found) << "(" << i << "," << k << ") not covered";
         }
 }
 
-std::size_t far_triangles(const eng::Mesh& mesh, std::size_t chunks) {
+// The triangles of parts [first, first + chunks), or of all parts from `first` on.
+std::size_t far_triangles(const eng::Mesh& mesh, std::size_t first, std::size_t chunks = 0) {
     std::size_t n = 0;
-    for (std::size_t c = chunks; c < mesh.parts.size(); ++c) n += mesh.parts[c].count / 3;
+    const std::size_t end = chunks ? first + chunks : mesh.parts.size();
+    for (std::size_t c = first; c < end; ++c) n += mesh.parts[c].count / 3;
     return n;
 }
 
 TEST(GroundLevels, NearAndFarVersionsMeetWithoutCracksAndKeepCloseToTheGrid) {
+    // Far blocks up to 2 or 4 cells, and a farther version with 4x4 blocks
+    // three times as loose; any chunk may show any version beside any other.
+    constexpr float looser = 3;
     std::size_t far2 = 0;
     for (int coarsest : {2, 4}) {
         SCOPED_TRACE("blocks up to " + std::to_string(coarsest));
         eng::Mesh mesh = grid_mesh();
-        std::vector<eng::PartBounds> chunks = eng::split_ground_levels(mesh, nx, nz, road_points(), chunk, coarsest);
+        std::vector<eng::PartBounds> chunks =
+            eng::split_ground_levels(mesh, nx, nz, road_points(), chunk, coarsest, {4, looser});
         ASSERT_EQ(chunks.size(), 4u);
-        ASSERT_EQ(mesh.parts.size(), 8u);
+        ASSERT_EQ(mesh.parts.size(), 12u);
         std::size_t near = 0;
         for (std::size_t c = 0; c < 4; ++c) near += mesh.parts[c].count;
         EXPECT_EQ(near, std::size_t(nx * nz * 6));
-        EXPECT_LT(far_triangles(mesh, 4), near / 3);
+        EXPECT_LT(far_triangles(mesh, 4, 4), near / 3);
+        EXPECT_LT(far_triangles(mesh, 8, 4), far_triangles(mesh, 4, 4) + (coarsest == 4 ? 1 : 0))
+            << "the farther version is the coarser";
         if (coarsest == 4) {
-            EXPECT_LT(far_triangles(mesh, 4), far2) << "the smooth chunk takes a 4x4";
+            EXPECT_LT(far_triangles(mesh, 4, 4), far2) << "the smooth chunk takes a 4x4";
         }
-        far2 = far_triangles(mesh, 4);
-        for (unsigned mix = 0; mix < 16; ++mix) {
-            SCOPED_TRACE("far chunks mask " + std::to_string(mix));
+        far2 = far_triangles(mesh, 4, 4);
+        for (unsigned mix = 0; mix < 81; ++mix) {
+            SCOPED_TRACE("versions " + std::to_string(mix) + " in base 3");
             std::map<std::pair<Point, Point>, int> edges;
             double area = 0;
-            for (std::size_t c = 0; c < 4; ++c) {
-                const eng::MeshPart& part = mesh.parts[(mix >> c) & 1u ? c + 4 : c];
+            for (std::size_t c = 0, digits = mix; c < 4; ++c, digits /= 3) {
+                const eng::MeshPart& part = mesh.parts[c + 4 * (digits % 3)];
                 for (std::uint32_t t = part.first; t < part.first + part.count; t += 3) {
                     Point p[3];
                     eng::Vec3 q[3];
@@ -138,6 +148,7 @@ TEST(GroundLevels, NearAndFarVersionsMeetWithoutCracksAndKeepCloseToTheGrid) {
             }
         }
         expect_far_within_error(mesh, 4, height_at, nx, nz);
+        expect_far_within_error(mesh, 4, height_at, nx, nz, 8, looser * eng::ground_most_error);
     }
 }
 
@@ -244,6 +255,7 @@ TEST(GroundLevels, AFrameDrawsAChunksFarVersionOnlyFromFarAway) {
     auto* ground = eng::GameObject::create("Ground")->add_component<eng::Terrain>();
     ground->size = {100, 100};  // one chunk
     ground->cell = 10;
+    ground->hill_height = 0;  // flat: every version merges all it may
     eng::Model m = eng::build_terrain_model(*ground, eng::World::forest);
     const eng::TerrainGrid g = eng::build_terrain_grid(*ground);
     ASSERT_EQ(
@@ -254,15 +266,19 @@ TEST(GroundLevels, AFrameDrawsAChunksFarVersionOnlyFromFarAway) {
     ASSERT_LT(far, near);
     eng::FrameRenderer& fr = rt.service<eng::FrameRenderer>();
     ASSERT_TRUE(fr.ready(error)) << error;
-    for (auto [height, triangles] : {std::pair{60.0f, near}, {400.0f, far}, {60.0f, near}}) {
+    auto seen_from = [&](float height) {
         SCOPED_TRACE("seen from " + std::to_string(height) + " m");
         cam->transform().set_position({0, height, 0});
         rt.frame(1.0 / 60);
         eng::gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
         fr.render(rt, 16, 16, 0);
         fr.render(rt, 16, 16, 0);  // the first frame leaves a new ground for the next
-        EXPECT_EQ(fr.stats().triangles, triangles);
-    }
+        return fr.stats().triangles;
+    };
+    EXPECT_EQ(seen_from(60), near);
+    EXPECT_EQ(seen_from(250), far);
+    EXPECT_LT(seen_from(450), far) << "farther still, a coarser version yet";
+    EXPECT_EQ(seen_from(60), near);
 }
 
 }  // namespace
