@@ -249,9 +249,6 @@ void Batch2D::flush(unsigned atlas) {
     gl::Viewport(0, 0, width_, height_);
     gl::ActiveTexture(GL_TEXTURE0);
     gl::BindTexture(GL_TEXTURE_2D, atlas);
-    gl::BindVertexArray(vao_);
-    gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
-    gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(V)), vertices_.data(), GL_STREAM_DRAW);
     // One draw per run of quads under the same clip with the same shape and fill, each
     // with a shader made for just that: a software rasteriser runs every branch of a
     // shader for every pixel, so one shader for all shapes costs all of them everywhere.
@@ -259,31 +256,78 @@ void Batch2D::flush(unsigned atlas) {
         const V& v = vertices_[quad * 6];
         return std::pair{std::clamp(int(v.shape[0] + 0.5f), 0, 15), std::clamp(int(v.fill[0] + 0.5f), 0, 3)};
     };
+    // Every draw costs the calling thread a shader switch and its state, so a quad
+    // joins the last group of its shader under the same clip unless it overlaps a
+    // quad drawn after that group: then the picture is the same in fewer draws.
+    struct Box {
+        float x0, y0, x1, y1;
+    };
+    auto box = [this](std::size_t quad) {
+        Box b{1e30f, 1e30f, -1e30f, -1e30f};
+        for (std::size_t i = quad * 6; i < quad * 6 + 6; ++i) {
+            b.x0 = std::min(b.x0, vertices_[i].x), b.y0 = std::min(b.y0, vertices_[i].y);
+            b.x1 = std::max(b.x1, vertices_[i].x), b.y1 = std::max(b.y1, vertices_[i].y);
+        }
+        return b;
+    };
+    auto overlap = [](const Box& a, const Box& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; };
+    std::vector<Group>& groups = groups_;
+    groups.clear();
+    std::vector<Box> boxes(vertices_.size() / 6);
     for (std::size_t i = 0; i < runs_.size(); ++i) {
         const std::size_t end = i + 1 < runs_.size() ? runs_[i + 1].first : vertices_.size();
-        const Run& r = runs_[i];
-        if (end <= r.first || (r.clipped && (r.w <= 0 || r.h <= 0))) continue;
+        const std::size_t first_group = groups.size();
+        for (std::size_t q = runs_[i].first / 6; q < end / 6; ++q) {
+            boxes[q] = box(q);
+            const auto k = key(q);
+            std::size_t g = groups.size();
+            while (g > first_group && groups[g - 1].key != k) --g;
+            bool joins = g > first_group;
+            for (std::size_t later = g; joins && later < groups.size(); ++later)
+                for (std::size_t other : groups[later].quads)
+                    if (overlap(boxes[q], boxes[other])) {
+                        joins = false;
+                        break;
+                    }
+            if (joins)
+                groups[g - 1].quads.push_back(q);
+            else
+                groups.push_back({k, i, {q}});
+        }
+    }
+    std::vector<V>& ordered = ordered_;
+    ordered.clear();
+    ordered.reserve(vertices_.size());
+    for (const Group& g : groups)
+        for (std::size_t q : g.quads)
+            ordered.insert(ordered.end(), vertices_.begin() + std::ptrdiff_t(q * 6),
+                           vertices_.begin() + std::ptrdiff_t(q * 6 + 6));
+
+    gl::BindVertexArray(vao_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(ordered.size() * sizeof(V)), ordered.data(), GL_STREAM_DRAW);
+    std::size_t first = 0;
+    for (std::size_t gi = 0; gi < groups.size(); first += groups[gi].quads.size(), ++gi) {
+        const Group& g = groups[gi];
+        const Run& r = runs_[g.run];
+        if (r.clipped && (r.w <= 0 || r.h <= 0)) continue;
         if (r.clipped) {
             gl::Enable(GL_SCISSOR_TEST);
             gl::Scissor(r.x, r.y, r.w, r.h);
         } else {
             gl::Disable(GL_SCISSOR_TEST);
         }
-        for (std::size_t first = r.first / 6, last, quads = end / 6; first < quads; first = last) {
-            auto k = key(first);
-            for (last = first + 1; last < quads && key(last) == k;) ++last;
-            std::string error;
-            Shader* shader = variant(k.first, k.second, error);
-            if (!shader) {
-                if (!error.empty()) Log::error("2d shader: " + error);
-                continue;
-            }
-            shader->use();
-            shader->set("u_screen", float(width_), float(height_));
-            shader->set("u_atlas", 0);
-            gl::DrawArrays(GL_TRIANGLES, GLint(first * 6), GLsizei((last - first) * 6));
-            ++draw_calls_;
+        std::string error;
+        Shader* shader = variant(g.key.first, g.key.second, error);
+        if (!shader) {
+            if (!error.empty()) Log::error("2d shader: " + error);
+            continue;
         }
+        shader->use();
+        shader->set("u_screen", float(width_), float(height_));
+        shader->set("u_atlas", 0);
+        gl::DrawArrays(GL_TRIANGLES, GLint(first * 6), GLsizei(g.quads.size() * 6));
+        ++draw_calls_;
     }
     gl::Disable(GL_SCISSOR_TEST);
     gl::BindVertexArray(0);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/math.hpp"
@@ -91,8 +92,16 @@ private:
     // The shader for one shape (0-15) and fill (0-3), made on first use; nullptr when it fails.
     Shader* variant(int kind, int fill, std::string& error);
 
+    // Quads drawn in one draw: one shader (shape, fill) under one clip run.
+    struct Group {
+        std::pair<int, int> key;
+        std::size_t run;
+        std::vector<std::size_t> quads;
+    };
     std::vector<V> vertices_;
     std::vector<Run> runs_ = std::vector<Run>(1);
+    std::vector<Group> groups_;  // these two are kept from flush to flush
+    std::vector<V> ordered_;
     std::unordered_map<int, std::unique_ptr<Shader>> variants_;
     unsigned vao_ = 0, vbo_ = 0;
     int width_ = 1, height_ = 1;
