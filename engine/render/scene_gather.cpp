@@ -67,8 +67,10 @@ void split_ground(const Terrain& t, const TerrainGrid& g, float chunk, GpuModel&
 
 // Metres across a culled piece of the road and of the ground.
 constexpr float road_chunk = 60, ground_chunk = 100;
-// Beyond this the road draws its far version (a line is then under half a pixel wide).
-constexpr float road_far = 250;
+// Beyond this the road draws its far version: a line is then about half a pixel
+// wide at 1280x720 and shows as a few stray pixels (three to six a frame in the
+// race), for a third of the near version's triangles.
+constexpr float road_far = 170;
 // Beyond this a model drawn on its own (a vehicle, a tree) draws its coarse
 // version: its outline moves by about a pixel at 1280x720.
 constexpr float model_far = 150;
