@@ -59,7 +59,6 @@ SceneRenderer::~SceneRenderer() {
     models_.clear();
     if (!gl::loaded()) return;
     if (sky_vao_) gl::DeleteVertexArrays(1, &sky_vao_);
-    if (sky_indices_) gl::DeleteBuffers(1, &sky_indices_);
     if (shadow_fbo_) gl::DeleteFramebuffers(1, &shadow_fbo_);
     if (shadow_texture_) gl::DeleteTextures(1, &shadow_texture_);
     if (clouds_) gl::DeleteTextures(1, &clouds_);
@@ -81,21 +80,9 @@ bool SceneRenderer::init(std::string& error) {
     }
     if (!depth_.build("depth", shaders::depth_vertex, shaders::depth_fragment, error)) return false;
     if (!sky_.build("sky", shaders::sky_vertex, shaders::sky_fragment, error)) return false;
-    // The sky's grid: no vertex data, only the indices of its points.
-    std::vector<std::uint16_t> grid;
-    const int across = shaders::sky_columns + 1;
-    for (int r = 0; r < shaders::sky_rows; ++r)
-        for (int c = 0; c < shaders::sky_columns; ++c) {
-            auto at = [&](int dc, int dr) { return std::uint16_t((r + dr) * across + c + dc); };
-            for (std::uint16_t i : {at(0, 0), at(1, 0), at(1, 1), at(0, 0), at(1, 1), at(0, 1)}) grid.push_back(i);
-        }
+    // The sky has no vertex data (its corners come from their numbers), but a
+    // core profile draws only with a vertex array bound.
     gl::GenVertexArrays(1, &sky_vao_);
-    gl::BindVertexArray(sky_vao_);
-    gl::GenBuffers(1, &sky_indices_);
-    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, sky_indices_);
-    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(grid.size() * sizeof(std::uint16_t)), grid.data(),
-                   GL_STATIC_DRAW);
-    gl::BindVertexArray(0);
     // Seen from below the cloud tile is only ever magnified: no mipmaps.
     clouds_ = upload_texture(make_cloud_texture(), false, true);
     return true;
@@ -480,7 +467,7 @@ void SceneRenderer::draw_sky(const Lighting& light, int height) {
     gl::DepthMask(GL_FALSE);
     gl::Disable(GL_CULL_FACE);
     gl::BindVertexArray(sky_vao_);
-    gl::DrawElements(GL_TRIANGLES, shaders::sky_columns * shaders::sky_rows * 6, GL_UNSIGNED_SHORT, nullptr);
+    gl::DrawArrays(GL_TRIANGLES, 0, 6);
     gl::Enable(GL_CULL_FACE);
     gl::DepthMask(GL_TRUE);
     ++stats_.draw_calls;

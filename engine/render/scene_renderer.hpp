@@ -151,7 +151,7 @@ private:
     PropBatches batches_;
     ModelCache models_;
     TextureCache textures_;
-    unsigned sky_vao_ = 0, sky_indices_ = 0, clouds_ = 0;
+    unsigned sky_vao_ = 0, clouds_ = 0;
     unsigned shadow_fbo_ = 0, shadow_texture_ = 0;
     int shadow_width_ = 0, shadow_height_ = 0;
     std::unordered_map<const MeshRenderer*, PoseState> poses_;

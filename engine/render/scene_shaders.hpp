@@ -150,59 +150,37 @@ out vec4 o_color;
 void main() { o_color = vec4(1.0); }
 )";
 
-// The sky is a grid over the screen above the horizon (below it the sky is the
-// fog's colour, which the frame is cleared to): its smooth parts (the gradient,
-// the glow around the sun, the haze, the clouds' colour) are worked out per
-// vertex; only the sun's disc and the clouds, looked up from a baked tile of
-// noise, per pixel. Its rows lie closer near the horizon, where the gradient
-// turns fastest; each triangle costs the calling thread, so they are few.
-inline constexpr int sky_columns = 16, sky_rows = 5;
-
+// The sky is two triangles over the screen above the horizon (below it the sky
+// is the fog's colour, which the frame is cleared to), worked out per pixel: the
+// gradient, the glow around the sun, its disc, the haze, and the clouds from a
+// baked tile of noise. A software rasteriser's calling thread pays for every
+// tile of the screen each triangle is binned into (a grid of 160 cost it about
+// 0.15 ms a frame), while the threads that fill have time to spare.
 inline constexpr const char* sky_vertex = R"(
-const int columns = 16;
-const int rows = 5;
 uniform mat4 u_inv_view_proj;
-uniform vec3 u_zenith;
-uniform vec3 u_horizon;
-uniform vec3 u_to_sun;
-uniform vec3 u_sun_glow;
-uniform vec3 u_cloud;
-uniform float u_haze;
-uniform float u_bottom;  // the grid's lowest row, in clip space: the horizon
+uniform float u_bottom;  // the lowest point of the horizon, in clip space
 out vec3 v_dir;
-out vec3 v_sky;
-out vec3 v_cloud;
-out float v_cloud_fade;
-out float v_haze;
 void main() {
-    // A point of the grid (drawn indexed, so each is worked out once), from
-    // the horizon (u_bottom) up.
-    int row = gl_VertexID / (columns + 1);
-    vec2 p = vec2(float(gl_VertexID - row * (columns + 1)) / float(columns) * 2.0 - 1.0,
-                  mix(u_bottom, 1.0, pow(float(row) / float(rows), 1.6)));
+    const vec2 corners[6] = vec2[6](vec2(0, 0), vec2(1, 0), vec2(1, 1), vec2(0, 0), vec2(1, 1), vec2(0, 1));
+    vec2 c = corners[gl_VertexID];
+    vec2 p = vec2(c.x * 2.0 - 1.0, mix(u_bottom, 1.0, c.y));
+    // Points of the far plane lie on a line across the screen, so their
+    // directions interpolate exactly.
     vec4 far_point = u_inv_view_proj * vec4(p, 1.0, 1.0);
-    vec3 dir = normalize(far_point.xyz / far_point.w);
-    v_dir = dir;
-    float up = max(dir.y, 0.0);
-    float sun = max(dot(dir, u_to_sun), 0.0);
-    v_sky = mix(u_horizon, u_zenith, pow(up, 0.55)) + u_sun_glow * (pow(sun, 10.0) * 0.28);
-    v_cloud = u_cloud * (0.82 + 0.18 * smoothstep(0.0, 0.6, up)) + u_sun_glow * pow(sun, 6.0) * 0.15;
-    v_cloud_fade = smoothstep(0.0, 0.12, dir.y) * 0.9;
-    // The horizon melts into the fog, so distant ground and sky meet softly.
-    v_haze = dir.y < 0.0 ? 1.0 : exp(-up / max(u_haze * 0.25, 0.01));
+    v_dir = far_point.xyz / far_point.w;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 inline constexpr const char* sky_fragment = R"(
 in vec3 v_dir;
-in vec3 v_sky;
-in vec3 v_cloud;
-in float v_cloud_fade;
-in float v_haze;
+uniform vec3 u_zenith;
+uniform vec3 u_horizon;
 uniform vec3 u_fog_color;
 uniform vec3 u_to_sun;
 uniform vec3 u_sun_glow;
+uniform vec3 u_cloud;
+uniform float u_haze;
 uniform float u_cloud_cover;
 uniform float u_time;
 uniform sampler2D u_clouds;
@@ -210,21 +188,23 @@ out vec4 o_color;
 
 void main() {
     vec3 dir = normalize(v_dir);
+    float up = max(dir.y, 0.0);
     float sun = max(dot(dir, u_to_sun), 0.0);
-    // sun^900 by squaring: a general pow is a log and an exp per pixel.
-    float s4 = sun * sun;
-    s4 *= s4;
-    float s128 = s4 * s4;
-    s128 *= s128;
+    // Powers of the sun's closeness by squaring: a general pow is a log and an exp.
+    float s2 = sun * sun, s4 = s2 * s2, s6 = s4 * s2, s8 = s4 * s4, s10 = s8 * s2;
+    float s128 = s8 * s8;
     s128 *= s128;
     s128 *= s128;
     s128 *= s128;
     float s256 = s128 * s128, s512 = s256 * s256;
-    vec3 sky = v_sky + u_sun_glow * (s512 * s256 * s128 * s4 * 3.0);
-    vec2 uv = dir.xz / (max(dir.y, 0.0) + 0.12) * 1.4 + vec2(u_time * 0.004, 0.0);
+    vec3 sky = mix(u_horizon, u_zenith, pow(up, 0.55)) + u_sun_glow * (s10 * 0.28 + s512 * s256 * s128 * s4 * 3.0);
+    vec3 cloud = u_cloud * (0.82 + 0.18 * smoothstep(0.0, 0.6, up)) + u_sun_glow * s6 * 0.15;
+    vec2 uv = dir.xz / (up + 0.12) * 1.4 + vec2(u_time * 0.004, 0.0);
     float c = smoothstep(1.0 - u_cloud_cover, 1.15 - u_cloud_cover * 0.6, texture(u_clouds, uv / 16.0).r);
-    sky = mix(sky, v_cloud, c * v_cloud_fade);
-    o_color = vec4(mix(sky, u_fog_color, v_haze), 1.0);
+    sky = mix(sky, cloud, c * smoothstep(0.0, 0.12, dir.y) * 0.9);
+    // The horizon melts into the fog, so distant ground and sky meet softly.
+    float haze = dir.y < 0.0 ? 1.0 : exp(-up / max(u_haze * 0.25, 0.01));
+    o_color = vec4(mix(sky, u_fog_color, haze), 1.0);
 }
 )";
 
