@@ -183,12 +183,12 @@ void SceneRenderer::draw(Runtime& rt, int width, int height, const QualityEffect
     // calling thread hands the draws over, and that thread's sending is most of a
     // frame. So the frame goes in three parts, each handed over as soon as it is
     // sent, and the pixels of one are filled while the next is being sent: the sky
-    // (all of it: what the world covers is filled on threads that would wait
-    // anyway), then the road and the ground (most of the pixels), then the things
-    // standing on them, the see-through draws and the 2D layer. Within a part,
-    // near to far, for early depth rejects. What the shadow map does not reach
-    // goes first: the rasteriser fills the map meanwhile, and the first draw that
-    // reads it waits for that.
+    // (all of it above the horizon: what the world covers is filled on threads
+    // that would wait anyway), then the road and the ground (most of the pixels),
+    // then the things standing on them, the see-through draws and the 2D layer.
+    // Within a part, near to far, for early depth rejects. What the shadow map
+    // does not reach goes first: the rasteriser fills the map meanwhile, and the
+    // first draw that reads it waits for that.
     std::erase_if(opaque_, [](const Item& i) { return i.distance < 0; });
     for (std::vector<Item>* list : {&opaque_, &transparent_})
         for (Item& i : *list) {
@@ -419,8 +419,8 @@ void SceneRenderer::draw_items(std::vector<Item>& items, const Lighting& light, 
 
 namespace {
 
-// Where the sky's grid starts, in clip space: the lowest point of the horizon
-// on screen (1 when all of the screen is below it).
+// Where the sky starts, in clip space: the lowest point of the horizon on
+// screen (1 when all of the screen is below it).
 float sky_bottom(const Mat4& inv_view_proj, int height) {
     // A direction's height is linear over the screen, so the horizon is a line
     // and the lower of its ends bounds what lies above it.
@@ -444,7 +444,7 @@ void SceneRenderer::draw_sky(const Lighting& light, int height) {
     Mat4 rot_view = view_.view;
     rot_view.at(0, 3) = rot_view.at(1, 3) = rot_view.at(2, 3) = 0;
     Mat4 inv = (view_.proj * rot_view).inverse();
-    // The grid spans only the screen above the horizon; the clear has given the
+    // The sky spans only the screen above the horizon; the clear has given the
     // rest the haze the sky would have there.
     const float bottom = sky_bottom(inv, height);
     if (bottom >= 1) return;
