@@ -170,9 +170,18 @@ GpuModel* SceneRenderer::renderer_model(const MeshRenderer& r, RendererState& st
     const std::string& key = st.key;
     GpuModel* gm;
     if (st.kind && st.kind->posing) {
-        gm = models_.get(key, frame_, [&](Model& out) {
-            return build_model(r.mesh, r.variant, {1, 1, 1}, World(world_), out);
-        });
+        // Posed parts keep their places in the far version: only their shapes are coarser.
+        auto add_far = [&](GpuModel& built, float) {
+            Model far;
+            if (!built.model.mesh.empty() && build_model(r.mesh, r.variant, {1, 1, 1}, World(world_), far, true))
+                append_far_version(built, far.mesh, model_far);
+        };
+        gm = models_.get_split(
+            key, frame_, add_far,
+            [&](Model& out) {
+                return build_model(r.mesh, r.variant, {1, 1, 1}, World(world_), out);
+            },
+            0);
     } else {
         auto src = prop_sources_.find(key);
         const PropSource* source =
@@ -363,10 +372,13 @@ void SceneRenderer::add_posed(MeshRenderer& r, RendererState& rs, const Mat4& m,
     ++stats_.objects;
     if (blob) add_blob(sized, rest);
     std::vector<Mat4> parts = posing.part_matrices(st.pose);
-    for (std::size_t p = 0; p < parts.size() && p < gm->model.mesh.parts.size(); ++p) {
+    const float reach = posing.reach * max_scale(sized);
+    const std::size_t own = gm->far_parts > 0 ? gm->far_parts : gm->model.mesh.parts.size();
+    const std::size_t shift = gm->far_parts > 0 && distance - reach > gm->far_from ? gm->far_parts : 0;
+    for (std::size_t p = 0; p < parts.size() && p < own; ++p) {
         const Material* mat = p < r.materials.size() ? &r.materials[p] : &gm->model.materials[p];
-        opaque_.push_back({gm->gpu.get(), p, sized * parts[p], mat, distance, r.cast_shadows,
-                           sized.transform_point(rest.centre()), posing.reach * max_scale(sized)});
+        opaque_.push_back({gm->gpu.get(), p + shift, sized * parts[p], mat, distance, r.cast_shadows,
+                           sized.transform_point(rest.centre()), reach});
     }
 }
 

@@ -2,6 +2,8 @@
 // and show it beyond a distance.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/core/game_object.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/render/frame_renderer.hpp"
@@ -63,13 +65,14 @@ TEST(FarModels, TheFarVersionFollowsTheNearPartsWhenItMatchesAndSavesTriangles) 
 }
 
 TEST(FarModels, AModelBeyondTheFarDistanceDrawsItsCoarseVersion) {
-    // The same model in front of the camera, near and well past the far distance.
-    auto triangles_at = [](float z, eng::RenderStats& out, std::string& why) {
+    // The same model in front of the camera, near and well past the far distance;
+    // a posed figure (the rider) keeps its parts' places and coarsens their shapes.
+    auto triangles_at = [](const char* mesh, float z, eng::RenderStats& out, std::string& why) {
         eng::Runtime rt;
         rt.display().quality_level = 1;
         eng::GameObject::create("Camera")->add_component<eng::Camera>()->transform().set_position({0, 4, 0});
         auto* r = eng::GameObject::create("Thing")->add_component<eng::MeshRenderer>();
-        r->mesh = "test_lollipop";
+        r->mesh = mesh;
         r->transform().set_position({0, 0, z});
         rt.frame(1.0 / 60);
         eng::PixelImage img;
@@ -77,12 +80,19 @@ TEST(FarModels, AModelBeyondTheFarDistanceDrawsItsCoarseVersion) {
         out = rt.service<eng::FrameRenderer>().stats();
         return true;
     };
-    eng::RenderStats near, far;
-    std::string why;
-    if (!triangles_at(30, near, why)) GTEST_SKIP() << "cannot draw offscreen: " << why;
-    ASSERT_TRUE(triangles_at(300, far, why)) << why;
-    EXPECT_EQ(near.objects, far.objects);
-    EXPECT_EQ(near.triangles - far.triangles, (48u + 80u) - (24u + 20u));
+    for (const char* mesh : {"test_lollipop", "rider"}) {
+        SCOPED_TRACE(mesh);
+        eng::RenderStats near, far;
+        std::string why;
+        if (!triangles_at(mesh, 30, near, why)) GTEST_SKIP() << "cannot draw offscreen: " << why;
+        ASSERT_TRUE(triangles_at(mesh, 300, far, why)) << why;
+        EXPECT_EQ(near.objects, far.objects);
+        EXPECT_EQ(near.draw_calls, far.draw_calls) << "every part still drawn";
+        if (std::string(mesh) == "test_lollipop")
+            EXPECT_EQ(near.triangles - far.triangles, (48u + 80u) - (24u + 20u));
+        else
+            EXPECT_LT(far.triangles, near.triangles);
+    }
 }
 
 }  // namespace
