@@ -71,6 +71,14 @@ struct GpuModel {
     // Above 0: chunk c also has a coarser one still at part c + 2 * far_parts,
     // drawn from farther than this.
     float farther_from = 0;
+
+    // What to add to a part (or chunk) number for the version shown when its
+    // nearest point is `beyond` metres away.
+    std::size_t version_shift(float beyond) const {
+        if (far_parts == 0) return 0;
+        if (farther_from > 0 && beyond > farther_from) return 2 * far_parts;
+        return beyond > far_from ? far_parts : 0;
+    }
 };
 
 // Regroups the triangles of every part into square chunks of `size` metres

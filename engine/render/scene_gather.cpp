@@ -168,46 +168,35 @@ GpuModel* SceneRenderer::renderer_model(const MeshRenderer& r, RendererState& st
         return st.model;
     }
     const std::string& key = st.key;
-    GpuModel* gm;
-    if (st.kind && st.kind->posing) {
-        // Posed parts keep their places in the far version: only their shapes are coarser.
-        auto add_far = [&](GpuModel& built, float) {
-            Model far;
-            if (!built.model.mesh.empty() && build_model(r.mesh, r.variant, {1, 1, 1}, World(world_), far, true))
-                append_far_version(built, far.mesh, model_far);
-        };
-        gm = models_.get_split(
-            key, frame_, add_far,
-            [&](Model& out) {
-                return build_model(r.mesh, r.variant, {1, 1, 1}, World(world_), out);
-            },
-            0);
-    } else {
-        auto src = prop_sources_.find(key);
-        const PropSource* source =
-            src != prop_sources_.end() && !src->second->model.mesh.empty() ? src->second.get() : nullptr;
-        // Its coarse version follows its parts, for when it stands beyond model_far.
-        auto add_far = [&](GpuModel& built, float) {
-            Model far;
-            if (source)
-                append_far_version(built, source->far.mesh, model_far);
-            else if (!built.model.mesh.empty() && build_model(r.mesh, r.variant, r.size, World(world_), far, true))
-                append_far_version(built, far.mesh, model_far);
-        };
-        gm = models_.get_split(
-            key, frame_, add_far,
-            [&](Model& out) {
-                if (source) {
-                    out = source->model;
-                    return true;
-                }
-                if (build_model(r.mesh, r.variant, r.size, World(world_), out)) return true;
-                Log::warning("MeshRenderer on '" + r.game_object().path() + "': unknown mesh '" + r.mesh + "'");
-                out = Model{};
-                return true;  // cache the empty model so the warning is said once
-            },
-            0);
-    }
+    // Posed kinds are built at their natural size (the renderer places each
+    // part); the props the batches keep a copy of are not built again.
+    const bool posed = st.kind && st.kind->posing;
+    const Vec3 size = posed ? Vec3{1, 1, 1} : r.size;
+    auto src = posed ? prop_sources_.end() : prop_sources_.find(key);
+    const PropSource* source =
+        src != prop_sources_.end() && !src->second->model.mesh.empty() ? src->second.get() : nullptr;
+    // Its coarse version follows its parts, for when it stands beyond model_far
+    // (a posed figure's parts keep their places: only their shapes are coarser).
+    auto add_far = [&](GpuModel& built, float) {
+        Model far;
+        if (source)
+            append_far_version(built, source->far.mesh, model_far);
+        else if (!built.model.mesh.empty() && build_model(r.mesh, r.variant, size, World(world_), far, true))
+            append_far_version(built, far.mesh, model_far);
+    };
+    GpuModel* gm = models_.get_split(
+        key, frame_, add_far,
+        [&](Model& out) {
+            if (source) {
+                out = source->model;
+                return true;
+            }
+            if (build_model(r.mesh, r.variant, size, World(world_), out)) return true;
+            Log::warning("MeshRenderer on '" + r.game_object().path() + "': unknown mesh '" + r.mesh + "'");
+            out = Model{};
+            return true;  // cache the empty model so the warning is said once
+        },
+        0);
     st.model = gm;
     st.model_frame = frame_;
     return gm;
@@ -307,12 +296,7 @@ void SceneRenderer::add_model(GpuModel& gm, const Mat4& m, const std::vector<Mat
             float radius = c.radius * scale + 0.5f, distance = 0;
             if (!visible(centre, radius, distance) || c.slot >= gm.model.materials.size()) continue;
             const Material* mat = material(c.slot);
-            const float beyond = distance - radius;
-            std::size_t part = p;
-            if (gm.far_parts > 0 && gm.farther_from > 0 && beyond > gm.farther_from)
-                part = p + 2 * gm.far_parts;
-            else if (gm.far_parts > 0 && beyond > gm.far_from)
-                part = p + gm.far_parts;
+            const std::size_t part = p + gm.version_shift(distance - radius);
             if (gm.gpu->part_vertices(part) == 0) continue;
             Item item{gm.gpu.get(), part, m, mat, distance, false, centre, radius, layer};
             (mat->transparent() ? transparent_ : opaque_).push_back(item);
@@ -332,7 +316,7 @@ void SceneRenderer::add_model(GpuModel& gm, const Mat4& m, const std::vector<Mat
     // Part p's far version is p + far_parts (far beyond the shadow map's reach,
     // so shadows keep the near parts).
     const std::size_t parts = gm.far_parts > 0 ? gm.far_parts : mesh.parts.size();
-    const std::size_t shift = gm.far_parts > 0 && distance - radius > gm.far_from ? gm.far_parts : 0;
+    const std::size_t shift = gm.version_shift(distance - radius);
     for (std::size_t p = 0; p < parts; ++p) {
         if (gm.gpu->part_vertices(p + shift) == 0) continue;
         const Material* mat = material(p);
@@ -374,7 +358,7 @@ void SceneRenderer::add_posed(MeshRenderer& r, RendererState& rs, const Mat4& m,
     std::vector<Mat4> parts = posing.part_matrices(st.pose);
     const float reach = posing.reach * max_scale(sized);
     const std::size_t own = gm->far_parts > 0 ? gm->far_parts : gm->model.mesh.parts.size();
-    const std::size_t shift = gm->far_parts > 0 && distance - reach > gm->far_from ? gm->far_parts : 0;
+    const std::size_t shift = gm->version_shift(distance - reach);
     for (std::size_t p = 0; p < parts.size() && p < own; ++p) {
         const Material* mat = p < r.materials.size() ? &r.materials[p] : &gm->model.materials[p];
         opaque_.push_back({gm->gpu.get(), p + shift, sized * parts[p], mat, distance, r.cast_shadows,
