@@ -259,9 +259,6 @@ void Batch2D::flush(unsigned atlas) {
     // Every draw costs the calling thread a shader switch and its state, so a quad
     // joins the last group of its shader under the same clip unless it overlaps a
     // quad drawn after that group: then the picture is the same in fewer draws.
-    struct Box {
-        float x0, y0, x1, y1;
-    };
     auto box = [this](std::size_t quad) {
         Box b{1e30f, 1e30f, -1e30f, -1e30f};
         for (std::size_t i = quad * 6; i < quad * 6 + 6; ++i) {
@@ -271,44 +268,44 @@ void Batch2D::flush(unsigned atlas) {
         return b;
     };
     auto overlap = [](const Box& a, const Box& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; };
+    const std::size_t quads = vertices_.size() / 6;
     std::vector<Group>& groups = groups_;
     groups.clear();
-    std::vector<Box> boxes(vertices_.size() / 6);
+    boxes_.resize(quads);
+    group_of_.resize(quads);
     for (std::size_t i = 0; i < runs_.size(); ++i) {
-        const std::size_t end = i + 1 < runs_.size() ? runs_[i + 1].first : vertices_.size();
+        const std::size_t first_quad = runs_[i].first / 6;
+        const std::size_t end = (i + 1 < runs_.size() ? runs_[i + 1].first : vertices_.size()) / 6;
         const std::size_t first_group = groups.size();
-        for (std::size_t q = runs_[i].first / 6; q < end / 6; ++q) {
-            boxes[q] = box(q);
+        for (std::size_t q = first_quad; q < end; ++q) {
+            boxes_[q] = box(q);
             const auto k = key(q);
             std::size_t g = groups.size();
             while (g > first_group && groups[g - 1].key != k) --g;
             bool joins = g > first_group;
-            for (std::size_t later = g; joins && later < groups.size(); ++later)
-                for (std::size_t other : groups[later].quads)
-                    if (overlap(boxes[q], boxes[other])) {
-                        joins = false;
-                        break;
-                    }
-            if (joins)
-                groups[g - 1].quads.push_back(q);
-            else
-                groups.push_back({k, i, {q}});
+            // Quads of the groups after g are drawn after it; q may not pass one it overlaps.
+            for (std::size_t other = first_quad; joins && other < q; ++other)
+                if (group_of_[other] >= g && overlap(boxes_[q], boxes_[other])) joins = false;
+            if (!joins) groups.push_back({k, i, 0, 0}), g = groups.size();
+            group_of_[q] = g - 1;
+            ++groups[g - 1].count;
         }
     }
+    // Each group's quads in their order, the groups one after the other.
+    for (std::size_t g = 0, at = 0; g < groups.size(); at += groups[g].count, ++g) groups[g].first = at;
     std::vector<V>& ordered = ordered_;
-    ordered.clear();
-    ordered.reserve(vertices_.size());
-    for (const Group& g : groups)
-        for (std::size_t q : g.quads)
-            ordered.insert(ordered.end(), vertices_.begin() + std::ptrdiff_t(q * 6),
-                           vertices_.begin() + std::ptrdiff_t(q * 6 + 6));
+    ordered.resize(vertices_.size());
+    for (std::size_t g = 0; g < groups.size(); ++g) groups[g].count = 0;
+    for (std::size_t q = 0; q < quads; ++q) {
+        Group& g = groups[group_of_[q]];
+        std::copy_n(vertices_.begin() + std::ptrdiff_t(q * 6), 6,
+                    ordered.begin() + std::ptrdiff_t((g.first + g.count++) * 6));
+    }
 
     gl::BindVertexArray(vao_);
     gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
     gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(ordered.size() * sizeof(V)), ordered.data(), GL_STREAM_DRAW);
-    std::size_t first = 0;
-    for (std::size_t gi = 0; gi < groups.size(); first += groups[gi].quads.size(), ++gi) {
-        const Group& g = groups[gi];
+    for (const Group& g : groups) {
         const Run& r = runs_[g.run];
         if (r.clipped && (r.w <= 0 || r.h <= 0)) continue;
         if (r.clipped) {
@@ -326,7 +323,7 @@ void Batch2D::flush(unsigned atlas) {
         shader->use();
         shader->set("u_screen", float(width_), float(height_));
         shader->set("u_atlas", 0);
-        gl::DrawArrays(GL_TRIANGLES, GLint(first * 6), GLsizei(g.quads.size() * 6));
+        gl::DrawArrays(GL_TRIANGLES, GLint(g.first * 6), GLsizei(g.count * 6));
         ++draw_calls_;
     }
     gl::Disable(GL_SCISSOR_TEST);

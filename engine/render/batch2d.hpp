@@ -92,15 +92,22 @@ private:
     // The shader for one shape (0-15) and fill (0-3), made on first use; nullptr when it fails.
     Shader* variant(int kind, int fill, std::string& error);
 
-    // Quads drawn in one draw: one shader (shape, fill) under one clip run.
+    // Quads drawn in one draw: one shader (shape, fill) under one clip run,
+    // `count` quads from quad `first` of the reordered vertices.
     struct Group {
         std::pair<int, int> key;
         std::size_t run;
-        std::vector<std::size_t> quads;
+        std::size_t first, count;
+    };
+    struct Box {
+        float x0, y0, x1, y1;
     };
     std::vector<V> vertices_;
     std::vector<Run> runs_ = std::vector<Run>(1);
-    std::vector<Group> groups_;  // these two are kept from flush to flush
+    // Kept from flush to flush so a frame allocates nothing.
+    std::vector<Group> groups_;
+    std::vector<Box> boxes_;
+    std::vector<std::size_t> group_of_;
     std::vector<V> ordered_;
     std::unordered_map<int, std::unique_ptr<Shader>> variants_;
     unsigned vao_ = 0, vbo_ = 0;
