@@ -172,6 +172,7 @@ void frame_at_quality(benchmark::State& state) {
         state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
         state.counters["worst_ms"] = ms.back();
         state.counters["draws"] = fr.stats().draw_calls;
+        state.counters["shader_switches"] = fr.stats().shader_switches;
         state.counters["triangles"] = double(fr.stats().triangles);
         state.counters["peak_rss_mb"] = peak_rss_mb();
         eng::Store::set_current(nullptr);

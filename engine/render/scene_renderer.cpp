@@ -186,9 +186,11 @@ void SceneRenderer::draw(Runtime& rt, int width, int height, const QualityEffect
     // (all of it above the horizon: what the world covers is filled on threads
     // that would wait anyway), then the road and the ground (most of the pixels),
     // then the things standing on them, the see-through draws and the 2D layer.
-    // Within a part, near to far, for early depth rejects. What the shadow map
-    // does not reach goes first: the rasteriser fills the map meanwhile, and the
-    // first draw that reads it waits for that.
+    // Within a part, by shader, then near to far for early depth rejects: a
+    // switch of shader costs the calling thread about as much as twenty draws
+    // (the rasteriser works out its state again), far more than the rejects
+    // would save. What the shadow map does not reach goes first: the rasteriser
+    // fills the map meanwhile, and the first draw that reads it waits for that.
     std::erase_if(opaque_, [](const Item& i) { return i.distance < 0; });
     for (std::vector<Item>* list : {&opaque_, &transparent_})
         for (Item& i : *list) {
@@ -207,7 +209,9 @@ void SceneRenderer::draw(Runtime& rt, int width, int height, const QualityEffect
     auto part = [](const Item& i) { return (i.layer + 2) % 3; };
     std::sort(opaque_.begin(), opaque_.end(), [&part](const Item& a, const Item& b) {
         if (a.shaded != b.shaded) return b.shaded;
-        return part(a) != part(b) ? part(a) < part(b) : a.distance < b.distance;
+        if (part(a) != part(b)) return part(a) < part(b);
+        const int va = lit_variant(a), vb = lit_variant(b);
+        return va != vb ? va < vb : a.distance < b.distance;
     });
     draw_sky(light, height);
     gl::Flush();
@@ -341,6 +345,11 @@ bool SceneRenderer::ShadowFit::reaches(Vec3 centre, float radius) const {
     return p.x + radius > x0 && p.x - radius < x1 && p.y + radius > y0 && p.y - radius < y1;
 }
 
+int SceneRenderer::lit_variant(const Item& i) {
+    const bool textured = i.texture >= 0;
+    return i.material->unlit ? 4 + (textured ? 1 : 0) : (textured ? 1 : 0) | (i.shaded ? 2 : 0);
+}
+
 void SceneRenderer::draw_items(std::vector<Item>& items, const Lighting& light, const ShadowFit& shadow,
                                bool see_through) {
     if (items.empty()) return;
@@ -354,6 +363,7 @@ void SceneRenderer::draw_items(std::vector<Item>& items, const Lighting& light, 
         Shader& lit = v >= 6 ? cut_out_[v - 6] : lit_[v];
         if (&lit == current) return lit;
         current = &lit;
+        ++stats_.shader_switches;
         lit.use();
         if (ready[v]) return lit;
         ready[v] = true;
@@ -400,9 +410,8 @@ void SceneRenderer::draw_items(std::vector<Item>& items, const Lighting& light, 
             gl::BindTexture(GL_TEXTURE_2D, shadow_texture_);
             gl::ActiveTexture(GL_TEXTURE0);
         }
-        int variant = mat.unlit ? 4 + (textured ? 1 : 0) : (textured ? 1 : 0) | (shaded ? 2 : 0);
         // See-through draws sample always; the shadow only where it may fall on them.
-        Shader& lit = use(see_through ? (shaded ? 7 : 6) : variant);
+        Shader& lit = use(see_through ? (shaded ? 7 : 6) : lit_variant(i));
         if (textured) lit.set("u_layer", float(i.texture));
         lit.set("u_model_view", view_.view * i.model);
         if (!mat.unlit) lit.set_mat3("u_normal_matrix", i.model.normal_matrix().data());

@@ -25,6 +25,7 @@ struct RenderStats {
     int draw_calls = 0;
     int objects = 0;
     std::size_t triangles = 0;
+    int shader_switches = 0;  // of the lit draws' programs
 };
 
 // Where the eye is and what it sees, worked out once per frame.
@@ -100,6 +101,8 @@ private:
     // `size`: texels across the whole box; the map itself stays within shadow_budget a side.
     ShadowFit shadow_pass(const Lighting& light, int size);
     static constexpr int shadow_budget = 1024;
+    // Which of lit_ draws an opaque item (by its texture, shadow and light).
+    static int lit_variant(const Item& i);
     // `see_through`: blended, drawn with the variant that drops empty texels.
     void draw_items(std::vector<Item>& items, const Lighting& light, const ShadowFit& shadow, bool see_through);
     void draw_sky(const Lighting& light, int height);

@@ -205,6 +205,51 @@ TEST(Picture, WhatTheFogHasAllButSwallowedIsNotDrawn) {
     }
 }
 
+TEST(Picture, DrawsOfOneShaderGoTogetherAndEachKeepsItsLook) {
+    // Plain, textured and unlit boxes in a row going away, their kinds mixed:
+    // near to far alone would change shader at nearly every draw.
+    eng::Runtime rt;
+    auto* cam = eng::GameObject::create("Camera")->add_component<eng::Camera>();
+    cam->transform().set_position({0, 2, 0});
+    const char* kinds = "ptuptupt";
+    for (int n = 0; kinds[n]; ++n) {
+        auto* box = eng::GameObject::create("Box")->add_component<eng::MeshRenderer>();
+        box->mesh = "box";
+        box->size = {1.5f, 1.5f, 1.5f};
+        box->materials = {eng::Material{}};
+        box->materials[0].color = {0.9f, 0.2f, 0.2f, 1};
+        if (kinds[n] == 't') box->materials[0].texture = "checker";
+        box->materials[0].unlit = kinds[n] == 'u';
+        box->transform().set_position({-7 + 2.0f * float(n), 2, 10 + float(n)});
+    }
+    RENDER_OR_SKIP(rt, 320, 180, img);
+    const eng::RenderStats& stats = rt.service<eng::FrameRenderer>().stats();
+    EXPECT_EQ(stats.shader_switches, 3);
+    // Each box still shows its own kind: the checker's dark squares, the flat
+    // colour of the unlit one, lit red for the plain ones.
+    const eng::ViewSetup& view = rt.service<eng::FrameRenderer>().scene().view();
+    for (int n = 0; kinds[n]; ++n) {
+        SCOPED_TRACE(n);
+        eng::Vec3 ndc = view.view_proj.project({-7 + 2.0f * float(n), 2, 10 + float(n) - 0.75f});
+        int x = int((ndc.x * 0.5f + 0.5f) * 320), y = int((0.5f - ndc.y * 0.5f) * 180);
+        float lo = 255, hi = 0;
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -3; dx <= 3; ++dx) {
+                const std::uint8_t* p = &img.rgba[std::size_t(((y + dy) * 320 + x + dx) * 4)];
+                lo = std::min(lo, float(p[0])), hi = std::max(hi, float(p[0]));
+                EXPECT_GT(p[0], p[1] + 10) << "red, not the sky or the fog";
+            }
+        if (kinds[n] == 't') {
+            EXPECT_GT(hi - lo, 60) << "the checker shows";
+        } else {
+            EXPECT_LT(hi - lo, 20) << "one flat colour";
+        }
+        if (kinds[n] == 'u') {
+            EXPECT_NEAR(hi, 0.9f * 255, 12) << "unlit: the colour itself";
+        }
+    }
+}
+
 namespace {
 
 // Stands in for a chase camera kit: a rig with its own lens fields.
