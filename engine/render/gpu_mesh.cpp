@@ -299,6 +299,23 @@ bool append_far_version(GpuModel& model, const Mesh& far, float far_from) {
     return true;
 }
 
+bool append_farther_version(GpuModel& model, const Mesh& farther, float farther_from) {
+    Mesh& mesh = model.model.mesh;
+    const std::size_t parts = model.far_parts;
+    if (!model.chunks.empty() || parts == 0 || model.farther_from > 0 || mesh.parts.size() != 2 * parts ||
+        farther.parts.size() != parts)
+        return false;
+    std::size_t far_vertices = 0;
+    for (std::size_t p = parts; p < 2 * parts; ++p) far_vertices += mesh.parts[p].count;
+    if (farther.vertices.size() >= far_vertices) return false;
+    const auto base = std::uint32_t(mesh.vertices.size());
+    mesh.vertices.insert(mesh.vertices.end(), farther.vertices.begin(), farther.vertices.end());
+    for (std::size_t p = 0; p < parts; ++p)
+        mesh.parts.push_back({base + farther.parts[p].first, farther.parts[p].count});
+    model.farther_from = farther_from;
+    return true;
+}
+
 unsigned upload_texture(const PixelImage& img, bool mipmaps, bool repeat) {
     unsigned id = 0;
     gl::GenTextures(1, &id);

@@ -94,6 +94,11 @@ std::vector<PartBounds> split_into_chunks(Mesh& mesh, float size, const Mesh* fa
 // the model's nearest point is farther than `far_from` metres. False, and the
 // model left as it was, when the parts differ or `far` has no fewer triangles.
 bool append_far_version(GpuModel& model, const Mesh& far, float far_from);
+// After its far version: appends `farther`, coarser still with the same parts
+// (part p's is p + 2 * far_parts), drawn from farther than `farther_from`
+// metres. False, and the model left as it was, when the parts differ or
+// `farther` has no fewer triangles than the far version.
+bool append_farther_version(GpuModel& model, const Mesh& farther, float farther_from);
 
 class ModelCache {
 public:

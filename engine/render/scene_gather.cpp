@@ -72,8 +72,9 @@ constexpr float road_chunk = 60, ground_chunk = 100;
 // race), for a third of the near version's triangles.
 constexpr float road_far = 170;
 // Beyond this a model drawn on its own (a vehicle, a tree) draws its coarse
-// version: its outline moves by about a pixel at 1280x720.
-constexpr float model_far = 150;
+// version: its outline moves by about a pixel at 1280x720; beyond the farther
+// distance its coarser one, whose left-out parts are a pixel or two there.
+constexpr float model_far = 150, model_farther = 300;
 
 }  // namespace
 
@@ -150,8 +151,7 @@ SceneRenderer::PropSource& SceneRenderer::prop_source(const MeshRenderer& r, Ren
         // Too large to merge: keep no copy (an empty mesh is never merged).
         if (source->model.mesh.vertices.size() > PropBatches::most_vertices)
             std::vector<Vertex>().swap(source->model.mesh.vertices);
-        else if (!source->model.mesh.empty() &&
-                 build_model(r.mesh, r.variant, r.size, World(world_), source->far, true) &&
+        else if (!source->model.mesh.empty() && build_model(r.mesh, r.variant, r.size, World(world_), source->far, 1) &&
                  source->far.mesh.vertices.size() >= source->model.mesh.vertices.size())
             source->far = Model{};  // nothing round in it: the far squares take it as it is
         it = prop_sources_.emplace(key, std::move(source)).first;
@@ -178,11 +178,13 @@ GpuModel* SceneRenderer::renderer_model(const MeshRenderer& r, RendererState& st
     // Its coarse version follows its parts, for when it stands beyond model_far
     // (a posed figure's parts keep their places: only their shapes are coarser).
     auto add_far = [&](GpuModel& built, float) {
-        Model far;
+        Model far, farther;
         if (source)
             append_far_version(built, source->far.mesh, model_far);
-        else if (!built.model.mesh.empty() && build_model(r.mesh, r.variant, size, World(world_), far, true))
+        else if (!built.model.mesh.empty() && build_model(r.mesh, r.variant, size, World(world_), far, 1))
             append_far_version(built, far.mesh, model_far);
+        if (built.far_parts > 0 && build_model(r.mesh, r.variant, size, World(world_), farther, 2))
+            append_farther_version(built, farther.mesh, model_farther);
     };
     GpuModel* gm = models_.get_split(
         key, frame_, add_far,

@@ -37,6 +37,17 @@ void MeshBuilder::pop() {
 
 Vec3 MeshBuilder::point(Vec3 p) const { return stack_.back().transform_point(p); }
 
+bool MeshBuilder::too_small(Vec3 lo, Vec3 hi) const {
+    if (coarse_ < 2) return false;
+    Vec3 a{1e30f, 1e30f, 1e30f}, b{-1e30f, -1e30f, -1e30f};
+    for (int i = 0; i < 8; ++i) {
+        Vec3 p = point({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z});
+        a = {std::min(a.x, p.x), std::min(a.y, p.y), std::min(a.z, p.z)};
+        b = {std::max(b.x, p.x), std::max(b.y, p.y), std::max(b.z, p.z)};
+    }
+    return std::max({b.x - a.x, b.y - a.y, b.z - a.z}) < farther_smallest;
+}
+
 void MeshBuilder::emit(Vec3 a, Vec3 b, Vec3 c, Vec2 ua, Vec2 ub, Vec2 uc) {
     Vec3 n = normalized(cross(b - a, c - a));
     if (n == Vec3{}) return;  // degenerate
@@ -75,6 +86,7 @@ void MeshBuilder::quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 outward, Vec2 lo, Ve
 }
 
 void MeshBuilder::box(Vec3 c, Vec3 s) {
+    if (too_small(c - s * 0.5f, c + s * 0.5f)) return;
     Vec3 h = s * 0.5f;
     Vec3 p[8];
     for (int i = 0; i < 8; ++i)
@@ -89,11 +101,14 @@ void MeshBuilder::box(Vec3 c, Vec3 s) {
 
 void MeshBuilder::cylinder(Vec3 base, float r0, float r1, float height, int sides, bool caps) {
     sides = std::max(sides, 3);
-    if (coarse_ && sides > 4) {
+    const float widest = std::max(r0, r1);
+    if (too_small({base.x - widest, base.y, base.z - widest}, {base.x + widest, base.y + height, base.z + widest}))
+        return;
+    if (coarse_ > 0 && sides > (coarse_ == 1 ? 4 : 3)) {
         // Seen from the side a polygon is as wide, on average, as its perimeter over pi:
         // keep that, so thin poles keep their width and round things their size.
         const int fine = sides;
-        sides = std::max((sides + 1) / 2, 4);
+        sides = coarse_ == 1 ? std::max((sides + 1) / 2, 4) : std::max((sides + 3) / 4, 3);
         const float grow = (float(fine) * std::sin(pi / float(fine))) / (float(sides) * std::sin(pi / float(sides)));
         r0 *= grow;
         r1 *= grow;
@@ -136,7 +151,8 @@ std::uint32_t hash32(std::uint32_t x) {
 }  // namespace
 
 void MeshBuilder::ball(Vec3 c, Vec3 radii, int detail, float jitter, std::uint32_t seed) {
-    if (coarse_ && detail > 0) {
+    if (too_small(c - radii, c + radii)) return;
+    for (int step = 0; step < coarse_ && detail > 0; ++step) {
         // A coarser ball lies inside the finer one; grown by the ratio of their
         // mean widths (worked out over all directions) it shows about as large.
         static constexpr float grow[] = {1.0653f, 1.0184f, 1.0047f};
@@ -186,6 +202,10 @@ void MeshBuilder::ball(Vec3 c, Vec3 radii, int detail, float jitter, std::uint32
 
 void MeshBuilder::prism(const std::vector<Vec2>& o, float x, float width) {
     if (o.size() < 3) return;
+    Vec3 lo{x - width * 0.5f, 1e30f, 1e30f}, hi{x + width * 0.5f, -1e30f, -1e30f};
+    for (Vec2 p : o)
+        lo = {lo.x, std::min(lo.y, p.y), std::min(lo.z, p.x)}, hi = {hi.x, std::max(hi.y, p.y), std::max(hi.z, p.x)};
+    if (too_small(lo, hi)) return;
     float l = x - width * 0.5f, r = x + width * 0.5f;
     Vec2 mid{};
     for (Vec2 p : o) mid = mid + p;

@@ -2,6 +2,7 @@
 // Meshes made by code: flat-shaded triangles (three vertices each, so every face
 // keeps its own normal, which is the low-poly look), a colour per vertex, and
 // parts that each take one material slot of the renderer.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -42,11 +43,15 @@ public:
     void next_part();
     void set_color(Color c) { color_ = c; }
     Color color() const { return color_; }
-    // Far versions of a model: round things are made with about half their
-    // sides and balls with one subdivision less, each grown a little so it
-    // shows about as wide as the full one. Set before the kind's build runs.
-    void set_coarse(bool coarse) { coarse_ = coarse; }
-    bool coarse() const { return coarse_; }
+    // Far versions of a model. Level 1: round things are made with about half
+    // their sides and balls with one subdivision less, each grown a little so
+    // it shows about as wide as the full one. Level 2, for farther still: a
+    // quarter of the sides, two subdivisions less, and shapes smaller than
+    // farther_smallest left out. Set before the kind's build runs.
+    void set_coarse(int level) { coarse_ = std::clamp(level, 0, 2); }
+    int coarse() const { return coarse_; }
+    // Metres: about a pixel and a half at 300 m in a 1280x720 window.
+    static constexpr float farther_smallest = 0.4f;
     // Points and directions pass through the current transform.
     void push(const Mat4& local);
     void pop();
@@ -70,12 +75,14 @@ public:
 
 private:
     Vec3 point(Vec3 p) const;
+    // At level 2: whether the box from lo to hi (before the current transform) is left out.
+    bool too_small(Vec3 lo, Vec3 hi) const;
     void emit(Vec3 a, Vec3 b, Vec3 c, Vec2 ua, Vec2 ub, Vec2 uc);
 
     Mesh mesh_;
     Color color_{1, 1, 1, 1};
     std::vector<Mat4> stack_;
-    bool coarse_ = false;
+    int coarse_ = 0;
 };
 
 // Colour helpers for palettes.

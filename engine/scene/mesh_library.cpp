@@ -76,7 +76,7 @@ const MeshKind* find_mesh_kind(std::string_view name) {
     return it == kinds.end() ? nullptr : &it->second;
 }
 
-bool build_model(std::string_view kind, int variant, Vec3 size, World world, Model& out, bool coarse) {
+bool build_model(std::string_view kind, int variant, Vec3 size, World world, Model& out, int coarse) {
     out = Model{};
     const MeshKind* k = find_mesh_kind(kind);
     if (!k || !k->build) return false;

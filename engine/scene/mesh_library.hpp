@@ -68,9 +68,9 @@ bool register_mesh_kind(std::string name, MeshKind kind);
 const MeshKind* find_mesh_kind(std::string_view name);
 
 // False (and `out` empty) for an unknown kind. Posed kinds are built at their natural size.
-// `coarse` builds the far version (MeshBuilder::set_coarse): the same parts and
-// outline with fewer triangles.
-bool build_model(std::string_view kind, int variant, Vec3 size, World world, Model& out, bool coarse = false);
+// `coarse` above 0 builds a far version of that level (MeshBuilder::set_coarse):
+// the same parts and outline with fewer triangles.
+bool build_model(std::string_view kind, int variant, Vec3 size, World world, Model& out, int coarse = 0);
 bool is_mesh_kind(std::string_view kind);
 bool is_posed_kind(std::string_view kind);
 bool is_detail_kind(std::string_view kind);

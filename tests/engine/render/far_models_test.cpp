@@ -25,7 +25,7 @@ void lollipop(eng::MeshBuilder& b, eng::Model& m, const eng::MeshRequest&) {
 
 ENG_MESH_KINDS() { eng::register_mesh_kind("test_lollipop", {.build = lollipop, .blob_shadow = true}); }
 
-eng::Model built(bool coarse) {
+eng::Model built(int coarse) {
     eng::Model m;
     eng::build_model("test_lollipop", 0, {1, 1, 1}, eng::World::forest, m, coarse);
     return m;
@@ -33,8 +33,8 @@ eng::Model built(bool coarse) {
 
 TEST(FarModels, TheFarVersionFollowsTheNearPartsWhenItMatchesAndSavesTriangles) {
     eng::GpuModel gm;
-    gm.model = built(false);
-    const eng::Model far = built(true);
+    gm.model = built(0);
+    const eng::Model far = built(1);
     ASSERT_TRUE(eng::append_far_version(gm, far.mesh, 150));
     ASSERT_EQ(gm.model.mesh.parts.size(), 4u);
     EXPECT_EQ(gm.far_parts, 2u);
@@ -49,11 +49,11 @@ TEST(FarModels, TheFarVersionFollowsTheNearPartsWhenItMatchesAndSavesTriangles) 
     struct Case {
         const char* what;
         eng::Model model, far;
-    } refused[] = {{"not fewer triangles", built(false), built(false)}, {"other parts", built(false), [] {
-                                                                             eng::Model one = built(true);
-                                                                             one.mesh.parts.pop_back();
-                                                                             return one;
-                                                                         }()}};
+    } refused[] = {{"not fewer triangles", built(0), built(0)}, {"other parts", built(0), [] {
+                                                                     eng::Model one = built(1);
+                                                                     one.mesh.parts.pop_back();
+                                                                     return one;
+                                                                 }()}};
     for (Case& c : refused) {
         SCOPED_TRACE(c.what);
         eng::GpuModel plain;
@@ -62,6 +62,33 @@ TEST(FarModels, TheFarVersionFollowsTheNearPartsWhenItMatchesAndSavesTriangles) 
         EXPECT_EQ(plain.model.mesh.parts.size(), 2u);
         EXPECT_EQ(plain.far_parts, 0u);
     }
+}
+
+TEST(FarModels, TheFartherVersionFollowsTheFarOneWhenItMatchesAndSavesTriangles) {
+    auto with_far = [] {
+        eng::GpuModel gm;
+        gm.model = built(0);
+        EXPECT_TRUE(eng::append_far_version(gm, built(1).mesh, 150));
+        return gm;
+    };
+    eng::GpuModel gm = with_far();
+    ASSERT_TRUE(eng::append_farther_version(gm, built(2).mesh, 300));
+    ASSERT_EQ(gm.model.mesh.parts.size(), 6u);
+    EXPECT_EQ(gm.farther_from, 300);
+    EXPECT_EQ(gm.model.mesh.parts[4].count, 3u * 3 * 4) << "the post: three sides";
+    EXPECT_EQ(gm.version_shift(200), 2u);
+    EXPECT_EQ(gm.version_shift(400), 4u);
+    EXPECT_FALSE(eng::append_farther_version(gm, built(2).mesh, 300)) << "only once";
+
+    // A farther version no smaller than the far one is no use.
+    eng::Model same = built(1);
+    eng::GpuModel refused = with_far();
+    EXPECT_FALSE(eng::append_farther_version(refused, same.mesh, 300)) << "not fewer triangles";
+    eng::GpuModel bare;
+    bare.model = built(0);
+    EXPECT_FALSE(eng::append_farther_version(bare, built(2).mesh, 300)) << "no far version before it";
+    EXPECT_EQ(refused.model.mesh.parts.size(), 4u);
+    EXPECT_EQ(refused.farther_from, 0);
 }
 
 TEST(FarModels, AModelBeyondTheFarDistanceDrawsItsCoarseVersion) {
@@ -82,16 +109,23 @@ TEST(FarModels, AModelBeyondTheFarDistanceDrawsItsCoarseVersion) {
     };
     for (const char* mesh : {"test_lollipop", "rider"}) {
         SCOPED_TRACE(mesh);
-        eng::RenderStats near, far;
+        eng::RenderStats near, far, farther;
         std::string why;
         if (!triangles_at(mesh, 30, near, why)) GTEST_SKIP() << "cannot draw offscreen: " << why;
-        ASSERT_TRUE(triangles_at(mesh, 300, far, why)) << why;
+        ASSERT_TRUE(triangles_at(mesh, 250, far, why)) << why;
+        ASSERT_TRUE(triangles_at(mesh, 400, farther, why)) << why;
         EXPECT_EQ(near.objects, far.objects);
-        EXPECT_EQ(near.draw_calls, far.draw_calls) << "every part still drawn";
-        if (std::string(mesh) == "test_lollipop")
+        EXPECT_EQ(near.objects, farther.objects);
+        if (std::string(mesh) == "test_lollipop") {
+            EXPECT_EQ(near.draw_calls, far.draw_calls) << "every part still drawn";
+            EXPECT_EQ(near.draw_calls, farther.draw_calls);
             EXPECT_EQ(near.triangles - far.triangles, (48u + 80u) - (24u + 20u));
-        else
+            EXPECT_EQ(far.triangles - farther.triangles, 24u - 12u);
+        } else {
+            EXPECT_EQ(near.draw_calls, far.draw_calls) << "every part still drawn";
             EXPECT_LT(far.triangles, near.triangles);
+            EXPECT_LT(farther.triangles, far.triangles);
+        }
     }
 }
 
