@@ -187,10 +187,10 @@ void SceneRenderer::draw(Runtime& rt, int width, int height, const QualityEffect
     // that would wait anyway), then the road and the ground (most of the pixels),
     // then the things standing on them, the see-through draws and the 2D layer.
     // Within a part, by shader, then near to far for early depth rejects: a
-    // switch of shader costs the calling thread about as much as twenty draws
-    // (the rasteriser works out its state again), far more than the rejects
-    // would save. What the shadow map does not reach goes first: the rasteriser
-    // fills the map meanwhile, and the first draw that reads it waits for that.
+    // switch of shader costs the calling thread as much as several draws (the
+    // rasteriser works out its state again), more than the rejects would save.
+    // What the shadow map does not reach goes first: the rasteriser fills the
+    // map meanwhile, and the first draw that reads it waits for that.
     std::erase_if(opaque_, [](const Item& i) { return i.distance < 0; });
     for (std::vector<Item>* list : {&opaque_, &transparent_})
         for (Item& i : *list) {
