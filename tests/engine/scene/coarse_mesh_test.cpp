@@ -60,7 +60,7 @@ TEST(CoarseMesh, RoundThingsGetAHalfOrAQuarterOfTheirSidesButNeverUnderFourOrThr
         EXPECT_EQ(ball(c.detail, 1).triangle_count(), c.coarse);
         EXPECT_EQ(ball(c.detail, 2).triangle_count(), c.farther);
     }
-    EXPECT_EQ(ball(1, 0).triangle_count(), 80u) << "the flag is off by default";
+    EXPECT_EQ(ball(1, 0).triangle_count(), 80u) << "level 0 is the full ball";
 }
 
 TEST(CoarseMesh, TheFartherLevelLeavesOutWhatIsSmallerThanAPixelOrTwoThere) {
