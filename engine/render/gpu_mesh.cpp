@@ -283,15 +283,24 @@ std::vector<PartBounds> split_into_chunks(Mesh& mesh, float size, const Mesh* fa
     return chunks;
 }
 
+namespace {
+
+// Puts `from`'s vertices after `into`'s, and its parts after `into`'s, moved with them.
+void append_parts(Mesh& into, const Mesh& from) {
+    const auto base = std::uint32_t(into.vertices.size());
+    into.vertices.insert(into.vertices.end(), from.vertices.begin(), from.vertices.end());
+    for (const MeshPart& p : from.parts) into.parts.push_back({base + p.first, p.count});
+}
+
+}  // namespace
+
 bool append_far_version(GpuModel& model, const Mesh& far, float far_from) {
     Mesh& mesh = model.model.mesh;
     if (!model.chunks.empty() || model.far_parts > 0 || far.parts.size() != mesh.parts.size() ||
         far.vertices.size() >= mesh.vertices.size())
         return false;
     const std::size_t parts = mesh.parts.size();
-    const auto base = std::uint32_t(mesh.vertices.size());
-    mesh.vertices.insert(mesh.vertices.end(), far.vertices.begin(), far.vertices.end());
-    for (std::size_t p = 0; p < parts; ++p) mesh.parts.push_back({base + far.parts[p].first, far.parts[p].count});
+    append_parts(mesh, far);
     // The near bounds stand for both (the blob under it keeps its size): the
     // sphere around their box holds the few per cent a far round part grows.
     model.far_parts = parts;
@@ -308,10 +317,7 @@ bool append_farther_version(GpuModel& model, const Mesh& farther, float farther_
     std::size_t far_vertices = 0;
     for (std::size_t p = parts; p < 2 * parts; ++p) far_vertices += mesh.parts[p].count;
     if (farther.vertices.size() >= far_vertices) return false;
-    const auto base = std::uint32_t(mesh.vertices.size());
-    mesh.vertices.insert(mesh.vertices.end(), farther.vertices.begin(), farther.vertices.end());
-    for (std::size_t p = 0; p < parts; ++p)
-        mesh.parts.push_back({base + farther.parts[p].first, farther.parts[p].count});
+    append_parts(mesh, farther);
     model.farther_from = farther_from;
     return true;
 }
