@@ -8,6 +8,7 @@
 #include "engine/core/log.hpp"
 #include "engine/data/scene_file.hpp"
 #include "game/game_state/Game_Constant_Script.hpp"
+#include "game/game_state/quality_choices.hpp"
 #include "kits/ads/ads_client.hpp"
 
 namespace app {
@@ -94,7 +95,11 @@ bool GameSession::load_first_scene() {
     if (want == "none") return true;
     // A race picked on the command line skips the start-up and the menu.
     bool race_chosen = options_.level || options_.mode || options_.world || options_.difficulty || options_.bike;
-    if (want.empty() && race_chosen && runtime_->build_index_of("main_scene") >= 0) want = "main_scene";
+    if (want.empty() && race_chosen && runtime_->build_index_of("main_scene") >= 0) {
+        want = "main_scene";
+        // The menu would have set the player's quality on its way.
+        quality_choices::apply_stored();
+    }
     int index = 0;
     if (want.empty() && runtime_->build_list().empty()) {
         eng::Log::warning("the build list is empty; starting with no scene");

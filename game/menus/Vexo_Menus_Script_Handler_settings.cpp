@@ -2,6 +2,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/services.hpp"
 #include "game/audio/sound.hpp"
+#include "game/game_state/quality_choices.hpp"
 #include "game/game_state/stored_keys.hpp"
 #include "game/menus/Vexo_Menus_Script_Handler.hpp"
 #include "game/menus/menu_links.hpp"
@@ -9,18 +10,6 @@
 using Self = Vexo_Menus_Script_Handler;
 
 namespace {
-
-struct Quality {
-    int code, engine_level, anti_aliasing;
-    bool low, medium, high;  // the markers shown
-};
-
-// Low and medium share engine level 1; only their marker and stored code differ.
-constexpr Quality qualities[] = {
-    {2, 1, 0, true, false, false},
-    {3, 1, 0, false, true, false},
-    {4, 2, 1, false, false, true},
-};
 
 void set_marker(const eng::Ref<eng::GameObject>& control, bool shown) {
     if (eng::GameObject* marker = control->child(0)) marker->set_active(shown);
@@ -35,17 +24,13 @@ void Self::settingsDialoug(bool temp) {
 
 void Self::changeQuality_Settings(int temp) {
     sound::click();
-    for (const Quality& q : qualities) {
-        if (q.code != temp) continue;
-        eng::QualitySettings::set_quality_level(q.engine_level, false);
-        eng::QualitySettings::set_vsync_count(0);
-        eng::QualitySettings::set_anti_aliasing(q.anti_aliasing);
-        set_marker(lowButton, q.low);
-        set_marker(mediumButton, q.medium);
-        set_marker(highButton, q.high);
-        stored::set_quality(temp);
-        return;
-    }
+    const quality_choices::Choice* q = quality_choices::find(temp);
+    if (!q) return;
+    quality_choices::apply(*q);
+    set_marker(lowButton, q->low);
+    set_marker(mediumButton, q->medium);
+    set_marker(highButton, q->high);
+    stored::set_quality(temp);
 }
 
 void Self::RateUsDialgueActive() {
